@@ -1,0 +1,108 @@
+// DOS services on the host's files: DOS paths (drives, "\" or "/", names found without
+// regard to case), the device names, open modes with text-mode translation, directory
+// search, disk space, dates, the current drive and directory, the critical-error hook,
+// the command interpreter and the printer. Failures set dosError() to the program's
+// error numbers (2 "No such file or directory", 5 "Permission denied", 35 "File already
+// exists", ...), translated from the host's errno.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pc::dos {
+
+// DOS error numbers used by the program (the C library numbering of the DOS compilers).
+enum : int {
+  kErrNone = 0, kErrNoEntry = 2, kErrNoPath = 3, kErrTooManyOpen = 4, kErrAccess = 5,
+  kErrBadHandle = 6, kErrNoMemory = 8, kErrInvalid = 19, kErrNoSpace = 28,
+  kErrExists = 35, kErrNoDevice = 15, kErrCrossDevice = 22, kErrNoMoreFiles = 18,
+};
+int dosError();                  // error number of the last failing call
+void setDosError(int error);
+
+// --- Paths -----------------------------------------------------------------------
+// Map drive letter (A..Z) to a host directory. C: defaults to the user's home.
+void mapDrive(char letter, const std::string& hostDirectory);
+bool driveMapped(char letter);
+// The host path a DOS path names (empty on an unmapped drive, which raises the
+// critical error "drive not ready" for that drive). Existing components are matched
+// without regard to case; a missing last component is kept as written.
+std::string hostPath(const std::string& dosPath);
+// Device named by a path ("CON", "PRN", "AUX", "NUL", "COM1".."COM8", "LPT1".."LPT3"),
+// any case, with or without a trailing ":"; empty when it is not a device.
+std::string deviceName(const std::string& dosPath);
+
+// --- Files -----------------------------------------------------------------------
+struct File;
+// Modes: "rb" "wb" "rb+" "wb+" "ab" "a+b" "rt" "wt" "at" "r" "w" "a" (no "b": text).
+// Text mode writes LF as CR LF and reads CR LF as LF; Ctrl-Z ends a text read.
+File* open(const std::string& path, const char* mode);
+int close(File* file);                                   // 0 ok
+size_t read(File* file, void* buffer, size_t bytes);
+size_t write(File* file, const void* buffer, size_t bytes);
+int getChar(File* file);                                 // -1 at end or error
+int putChar(File* file, int ch);                         // -1 on error
+int putString(File* file, const char* text);             // -1 on error
+char* getLine(File* file, char* buffer, int size);       // fgets; nullptr at end
+bool atEnd(File* file);
+bool hasError(File* file);
+int flush(File* file);
+long tell(File* file);
+int seek(File* file, long offset, int whence);           // whence 0 set, 1 cur, 2 end
+long length(File* file);
+int setLength(File* file, long bytes);                   // truncate or extend with zeros
+// Packed DOS date ((year-1980)<<9 | month<<5 | day) and time (h<<11 | m<<5 | s/2).
+int getFileTime(File* file, uint16_t& date, uint16_t& time);
+int setFileTime(File* file, uint16_t date, uint16_t time);
+
+int remove(const std::string& path);                     // 0 ok
+int rename(const std::string& from, const std::string& to);  // fails if `to` exists
+int makeDirectory(const std::string& path);
+int removeDirectory(const std::string& path);
+// Seconds since 1970 UTC of the file's modification, -1 when it cannot be read.
+int64_t fileModified(const std::string& path);
+int setFileModified(const std::string& path, int64_t secondsSince1970);
+
+// --- Directory search --------------------------------------------------------------
+enum : uint8_t { kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+                 kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20 };
+struct FindData {
+  char name[256];                // the entry's name as the host has it
+  uint8_t attributes;
+  uint16_t date, time;           // packed DOS date and time
+  uint32_t size;
+  void* search;                  // the search in progress (owned by find*)
+};
+// Wildcards "*" and "?" in the last component, matched without regard to case;
+// "*.*" matches every name. 0 found, else kErrNoEntry / kErrNoMoreFiles.
+int findFirst(const std::string& pattern, uint8_t attributes, FindData& data);
+int findNext(FindData& data);
+void findClose(FindData& data);
+
+// --- Drives and directories --------------------------------------------------------
+int64_t freeSpace(int drive);     // bytes; drive 0 = current, 1 = A:, ...; -1 on error
+int currentDrive();               // 0 = A:
+int setCurrentDrive(int drive);
+std::string currentDirectory();   // DOS form, for example "C:\VORTEL"
+int changeDirectory(const std::string& path);
+
+// --- Critical errors ---------------------------------------------------------------
+struct CriticalError {
+  bool disk;                      // disk error (drive valid) or character device
+  int drive;                      // 0 = A:
+  int code;                       // 0 write protect, 2 drive not ready, 9 out of paper,
+                                  // 10 write fault, 11 read fault, 12 general failure, ...
+  char deviceName[9];             // 8 characters, blank padded, for a character device
+};
+using CriticalErrorHandler = void (*)(const CriticalError& error);
+CriticalErrorHandler getCriticalErrorHandler();
+void setCriticalErrorHandler(CriticalErrorHandler handler);
+
+// --- Command interpreter and printer ---------------------------------------------
+// Runs a command line through the host shell (an empty one starts the user's shell)
+// with the user's terminal in normal mode; returns the exit status.
+int runCommand(const std::string& commandLine);
+// Host side: called before and after a command so the terminal can leave and resume.
+void setCommandHooks(void (*before)(), void (*after)());
+
+}  // namespace pc::dos

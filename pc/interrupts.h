@@ -1,0 +1,29 @@
+// Interrupt vectors, cli/sti and the first 8259 interrupt controller (ports 0x20/0x21).
+// Handlers run on the one program thread at interrupt windows: enabling interrupts,
+// every port access, every clock or keyboard poll, every delay.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+using InterruptHandler = void (*)();
+
+void disableInterrupts();
+void enableInterrupts();  // an interrupt window
+bool interruptsEnabled();
+
+InterruptHandler getVector(uint8_t number);
+void setVector(uint8_t number, InterruptHandler handler);
+
+// Device side: the level of IRQ line 0..7. The controller passes a raised line on
+// when its mask bit is clear and it is not in service; the handler at vector irq + 8
+// runs at the next interrupt window while interrupts are enabled.
+void setIrqLine(int irq, bool raised);
+
+// Serve devices and deliver pending interrupts now (called by every platform poll).
+void interruptWindow();
+
+// Back to power-on state: no handlers, all IRQs masked, nothing in service (tests).
+void resetInterrupts();
+
+}  // namespace pc
