@@ -12,7 +12,10 @@ struct DateTime {
   int weekday;                   // 0 = Sunday
 };
 
+// The platform's own time base (devices, timers): no interrupt window, never sleeps.
 uint64_t monotonicMicros();
+// The program's clock reads. Each is a clock poll: an interrupt window, and a cheap
+// sleep when nothing happened since the previous poll (the program is waiting).
 uint32_t biosTicks();            // ticks since midnight, 1573040 per day (about 18.2 a second)
 int64_t calendarSeconds();       // seconds since 1970-01-01 00:00 UTC
 DateTime localDateTime();

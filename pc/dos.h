@@ -16,26 +16,50 @@ enum : int {
   kErrNone = 0, kErrNoEntry = 2, kErrNoPath = 3, kErrTooManyOpen = 4, kErrAccess = 5,
   kErrBadHandle = 6, kErrNoMemory = 8, kErrInvalid = 19, kErrNoSpace = 28,
   kErrExists = 35, kErrNoDevice = 15, kErrCrossDevice = 22, kErrNoMoreFiles = 18,
+  kErrGeneric = 14, kErrRemoveCurrent = 16,
 };
 int dosError();                  // error number of the last failing call
 void setDosError(int error);
+// The program's number for a host errno (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ...;
+// errnos without a fitting number give kErrGeneric).
+int errorFromHostErrno(int hostErrno);
+// Records a failed host call: sets dosError() and raises the critical error that belongs
+// to it (EROFS while writing: "write protect"; EIO: "write fault" or "read fault") for
+// `drive` (0 = A:). Returns the error number.
+int failWithHostError(int hostErrno, int drive, bool writing);
 
 // --- Paths -----------------------------------------------------------------------
-// Map drive letter (A..Z) to a host directory. C: defaults to the user's home.
+// Map drive letter (A..Z) to a host directory. C: defaults to the user's home. An
+// empty directory unmaps the drive. The drive's current directory becomes its root
+// (the current drive keeps its current directory).
 void mapDrive(char letter, const std::string& hostDirectory);
 bool driveMapped(char letter);
+std::string driveRoot(char letter);          // host directory; empty when unmapped
+// Host directory of the current drive's current directory (the start directory of
+// the process until the program changes it).
+std::string hostCurrentDirectory();
 // The host path a DOS path names (empty on an unmapped drive, which raises the
 // critical error "drive not ready" for that drive). Existing components are matched
 // without regard to case; a missing last component is kept as written.
+// NUL gives "/dev/null"; the other devices have no host path (empty, dosError() 15).
 std::string hostPath(const std::string& dosPath);
 // Device named by a path ("CON", "PRN", "AUX", "NUL", "COM1".."COM8", "LPT1".."LPT3"),
-// any case, with or without a trailing ":"; empty when it is not a device.
+// any case, with or without a trailing ":", in any directory; the canonical upper-case
+// name, or empty when it is not a device. A name with an extension ("NUL.TXT") is an
+// ordinary file here, so host files of such names stay reachable.
 std::string deviceName(const std::string& dosPath);
 
 // --- Files -----------------------------------------------------------------------
 struct File;
 // Modes: "rb" "wb" "rb+" "wb+" "ab" "a+b" "rt" "wt" "at" "r" "w" "a" (no "b": text).
 // Text mode writes LF as CR LF and reads CR LF as LF; Ctrl-Z ends a text read.
+// Devices: NUL reads nothing and swallows writes; PRN/LPT1..3 read nothing, and what is
+// written goes to the print spooler (lpr) at close — without lpr, opening for writing
+// raises a device critical error ("drive not ready", device "PRN"/"LPTn"), and a
+// failing lpr raises "write fault" at close; CON, AUX and COM1..8 fail with
+// kErrNoDevice (the console and the serial ports belong to the program itself).
+// A file without the owner's write permission is read-only, as with the DOS attribute:
+// opening it for writing or removing it fails with kErrAccess.
 File* open(const std::string& path, const char* mode);
 int close(File* file);                                   // 0 ok
 size_t read(File* file, void* buffer, size_t bytes);
@@ -62,6 +86,10 @@ int removeDirectory(const std::string& path);
 // Seconds since 1970 UTC of the file's modification, -1 when it cannot be read.
 int64_t fileModified(const std::string& path);
 int setFileModified(const std::string& path, int64_t secondsSince1970);
+// The same counted in local time (the wall-clock time read as if it were UTC), as DOS
+// file times are.
+int64_t fileModifiedLocal(const std::string& path);
+int setFileModifiedLocal(const std::string& path, int64_t localSeconds);
 
 // --- Directory search --------------------------------------------------------------
 enum : uint8_t { kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
@@ -74,16 +102,28 @@ struct FindData {
   void* search;                  // the search in progress (owned by find*)
 };
 // Wildcards "*" and "?" in the last component, matched without regard to case;
-// "*.*" matches every name. 0 found, else kErrNoEntry / kErrNoMoreFiles.
+// "*.*" and "*" match every name, "NAME.*" also NAME. 0 found, else kErrNoEntry,
+// kErrNoPath (no such directory), kErrNoDevice (unmapped drive) / kErrNoMoreFiles.
+// Ordinary, read-only and archive entries are always found; hidden (names starting
+// with "."), system (neither file nor directory) and directory entries only when
+// `attributes` asks for them. "." and ".." are never listed. Entries come in name
+// order. The incoming `search` is not trusted, so a FindData need not be initialised;
+// a search ends itself when it runs out, findClose ends it early.
 int findFirst(const std::string& pattern, uint8_t attributes, FindData& data);
 int findNext(FindData& data);
 void findClose(FindData& data);
+// Packed DOS date and time of a host time (seconds since 1970 UTC) in local time, and back.
+void packDosTime(int64_t secondsSince1970, uint16_t& date, uint16_t& time);
+int64_t unpackDosTime(uint16_t date, uint16_t time);
 
 // --- Drives and directories --------------------------------------------------------
 int64_t freeSpace(int drive);     // bytes; drive 0 = current, 1 = A:, ...; -1 on error
 int currentDrive();               // 0 = A:
-int setCurrentDrive(int drive);
-std::string currentDirectory();   // DOS form, for example "C:\VORTEL"
+int setCurrentDrive(int drive);   // 0 ok; an unmapped drive fails with kErrNoDevice
+// DOS form, for example "C:\VORTEL"; a current directory outside the drive's root
+// (after changing to an absolute host path) is given as its host path.
+std::string currentDirectory();
+// "D:\X" changes D:'s current directory, as DOS does; 0 ok, else kErrNoPath.
 int changeDirectory(const std::string& path);
 
 // --- Critical errors ---------------------------------------------------------------
@@ -97,11 +137,18 @@ struct CriticalError {
 using CriticalErrorHandler = void (*)(const CriticalError& error);
 CriticalErrorHandler getCriticalErrorHandler();
 void setCriticalErrorHandler(CriticalErrorHandler handler);
+// Calls the installed handler (none installed: the operation just fails).
+void raiseCriticalError(const CriticalError& error);
 
 // --- Command interpreter and printer ---------------------------------------------
-// Runs a command line through the host shell (an empty one starts the user's shell)
-// with the user's terminal in normal mode; returns the exit status.
+// Runs a command line through the host shell (/bin/sh -c; an empty one starts the
+// user's $SHELL) in the current drive's current directory, with the user's terminal in
+// normal mode; returns the exit status (128 + n after signal n, -1 when it could not
+// start). The program ignores Ctrl-C meanwhile; the command gets it.
 int runCommand(const std::string& commandLine);
+// `text` as one word of a command line, taken literally by the shell (single quotes).
+// Names from the user or the remote go into command lines only this way.
+std::string quoteArgument(const std::string& text);
 // Host side: called before and after a command so the terminal can leave and resume.
 void setCommandHooks(void (*before)(), void (*after)());
 

@@ -20,5 +20,8 @@ void clearKeyBuffer();
 // Called at every keyboard poll that finds the buffer empty, so a key source (the
 // user's terminal, a key script) can offer the next key exactly when it is looked for.
 void setKeySource(void (*source)());
+// Called when readKey finds the buffer empty and is about to wait, so the screen can be
+// brought up to date at once.
+void setKeyWaitHook(void (*hook)());
 
 }  // namespace pc

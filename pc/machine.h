@@ -13,4 +13,8 @@ constexpr int kComIrqs[8] = {4, 3, 4, 3, 2, 2, 5, 5};
 void installComPort(int index, Line* line);
 void removeAllComPorts();
 
+class Uart16550;
+// The UART installed for COM (index 0..7), nullptr for none.
+Uart16550* comPort(int index);
+
 }  // namespace pc

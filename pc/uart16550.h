@@ -26,6 +26,16 @@ class Uart16550 : public PortDevice, public Device {
 
   uint16_t base() const;
   int irq() const;
+  // Time one character takes on the wire at the programmed rate and format.
+  uint64_t characterNanos() const;
+
+  // Test options. Forced arrivals: the far end sends at wire rate whether or not there
+  // is room, so a character finding the FIFO (or holding register) full is lost and
+  // sets overrun in line status. Off by default: then the receiver takes the next byte
+  // from the Line only when it has room, and nothing is lost.
+  void setArrivalsForced(bool on);
+  // A break condition arrives: a 0 character with break and framing error.
+  void receiveBreak();
 
  private:
   struct State;

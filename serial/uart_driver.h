@@ -64,3 +64,4 @@ uint8_t dsrCopy();
 uint8_t dcdCopy();
 int receiveCount();
 int transmitCount();
+bool ringsAllocated();            // either ring buffer is held (tests)

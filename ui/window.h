@@ -13,6 +13,7 @@ struct TextState {
   uint8_t cursorColumn, cursorRow;                           // relative to the window
 };
 #pragma pack(pop)
+static_assert(sizeof(TextState) == 11);
 
 struct WindowNode {
   WindowNode* previousWindow;
@@ -23,10 +24,19 @@ struct WindowNode {
 
 extern WindowNode* g_windowTop;
 
+// Colour numbers 0..15; an attribute is foreground + 16 * background.
+constexpr uint8_t makeAttr(int fore, int back) {
+  return static_cast<uint8_t>((fore & 0x0F) | ((back & 0x07) << 4));
+}
+// The names the setup screen lists, each padded to 13 characters.
+const char* colorName(int color);
+
+// --- Window stack -------------------------------------------------------------------
 void openWindow(int left, int top, int right, int bottom, int fillStyle, int frameStyle,
                 const char* title, int frameColor, int backColor, int foreColor);
 int closeWindow();
 
+// --- Text output (positions relative to the current window, 1-based) ---------------
 void writeAt(int col, int row, int color, const char* text);
 void writeCharAt(int col, int row, int color, char ch);
 void writeCentered(int row, int color, const char* text);
@@ -38,7 +48,16 @@ void fillWindow(char ch, uint8_t attribute);
 void biosPutChar(char ch);
 void biosPutString(const char* text);
 void scrollRegionUp(int left, int top, int right, int bottom, int lines);
+// Text at the cursor in the current attribute: BEL rings, BS steps back, LF moves down,
+// CR returns to column 1; wraps at the window's right edge and scrolls past its bottom.
+void writeString(const char* text);
+// The attribute a write call uses for a colour argument: -1 current, -2 reverse,
+// -3 bright, otherwise the foreground colour on the current background.
+uint8_t colorAttribute(int color);
+// Fill characters 0..4: blank, light, medium, dark shade, full block.
+char fillChar(int fillStyle);
 
+// --- Queries ------------------------------------------------------------------------
 int windowWidth();
 int windowHeight();
 int windowCells();
@@ -49,16 +68,26 @@ uint8_t reverseAttr();
 uint8_t brightAttr();
 bool isMonochrome();
 
+// --- Cursor shapes ------------------------------------------------------------------
 void cursorNormal();
 void cursorBlock();
 void cursorHide();
 
-// The current text state, and the primitives the emulations and editors build on.
+// --- The current text state, and the primitives the emulations and editors build on -
 TextState& textState();
 void setTextAttribute(uint8_t attribute);
-void gotoXY(int col, int row);     // relative to the current window, 1-based
+void gotoXY(int col, int row);     // relative to the current window, 1-based; ignored outside
 int cursorX();
 int cursorY();
 void clearWindow();
-void setWindowBounds(int left, int top, int right, int bottom);
+// Absolute 1-based bounds; bounds that do not fit the screen are not applied.
+// Returns whether they were applied; the cursor goes to (1,1) either way.
+bool setWindowBounds(int left, int top, int right, int bottom);
 void setDirectVideo(bool on);
+bool directVideoOn();
+// Reads the video mode, cursor and the attribute under the cursor from the BIOS again
+// (start-up, and after a video mode change); the whole screen becomes the window.
+void resetTextState();
+// Start-up: the bare screen's attribute from the configured colours, the output path,
+// and a cleared screen.
+void startScreen(int backgroundColor, int textColor, bool directVideo);

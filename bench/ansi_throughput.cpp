@@ -1,0 +1,79 @@
+// Bytes per second through ansiReceive and the screen: a large ANSI stream of the kind a
+// bulletin board sends (coloured text, cursor addressing, erasing, line ends), and plain
+// text for comparison, and the toolkit's biosPutChar alone on the same text.
+// Usage: bench_ansi_throughput [megabytes, default 256]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pc/video.h"
+#include "terminal/ansi.h"
+#include "terminal/remote_output.h"
+#include "ui/window.h"
+
+namespace {
+
+void discardByte(uint8_t) {}
+void discardText(const char*) {}
+
+// About 64 KB of a coloured menu screen drawn again and again.
+std::string ansiScreen() {
+  std::string s;
+  char line[160];
+  unsigned seed = 1;
+  while (s.size() < 65536) {
+    s += "\x1b[2J\x1b[H";
+    for (int row = 1; row <= 24; ++row) {
+      seed = seed * 1103515245 + 12345;
+      std::snprintf(line, sizeof line,
+                    "\x1b[%d;1H\x1b[1;3%u;4%um[%d] \x1b[0;36mMessage areas, file areas and "
+                    "doors\x1b[K\x1b[33m ..... \x1b[1;37m%u\r\n",
+                    row, seed >> 16 & 7, seed >> 20 & 7, row, seed % 1000);
+      s += line;
+    }
+    s += "\x1b[s\x1b[25;1H\x1b[7m Select: \x1b[0m\x1b[u\x1b[5C\x1b[2A";
+  }
+  return s;
+}
+
+std::string plainText() {
+  std::string s;
+  while (s.size() < 65536) s += "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+  return s;
+}
+
+uint8_t putCharOnly(uint8_t byte) {
+  biosPutChar(static_cast<char>(byte));
+  return byte;
+}
+
+// Bytes per second of receive over chunk, repeated to totalBytes.
+double megabytesPerSecond(uint8_t (*receive)(uint8_t), const std::string& chunk, size_t totalBytes) {
+  size_t rounds = totalBytes / chunk.size() + 1;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+  unsigned sink = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (size_t r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < chunk.size(); ++i) sink += receive(bytes[i]);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (sink == 1) std::puts("");  // keeps the results alive
+  return static_cast<double>(rounds * chunk.size()) / seconds / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+  pc::setVideoMode(3);
+  resetTextState();
+  setDirectVideo(true);
+  setRemoteSinks(discardByte, discardText);
+  size_t total = megabytes * 1000000;
+  std::string ansi = ansiScreen(), plain = plainText();
+  std::printf("ansiReceive, ANSI screens: %7.1f MB/s\n", megabytesPerSecond(ansiReceive, ansi, total));
+  std::printf("ansiReceive, plain text:   %7.1f MB/s\n", megabytesPerSecond(ansiReceive, plain, total));
+  // The toolkit's teletype output alone, which every shown character costs.
+  std::printf("biosPutChar, plain text:   %7.1f MB/s\n", megabytesPerSecond(putCharOnly, plain, total));
+  return 0;
+}

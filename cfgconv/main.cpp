@@ -1,0 +1,11 @@
+// cfgconv: converts the previous release's configuration file in the current directory.
+#include "cfgconv/converter.h"
+#include "cfgconv/dialogue.h"
+#include "host/companion_console.h"
+
+int main() {
+  host::clearConsoleScreen();
+  showConverterIntroduction();
+  if (!acceptAnswer(host::readConsoleKey())) return 2;
+  return convertConfigFile();
+}

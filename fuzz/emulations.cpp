@@ -1,0 +1,54 @@
+// Arbitrary remote bytes through every receive function and arbitrary scan codes through
+// every key map. The first byte picks the starting terminal type; the parsers' escape
+// state is carried across type changes, which happen every few hundred bytes, as a
+// remote's data meets a user switching emulations.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/clock.h"
+#include "pc/video.h"
+#include "terminal/emulation.h"
+#include "terminal/escape_collector.h"
+#include "terminal/remote_output.h"
+#include "ui/window.h"
+
+namespace {
+
+size_t g_sentBytes = 0;
+void countByte(uint8_t) { ++g_sentBytes; }
+void countText(const char* text) {
+  while (*text++) ++g_sentBytes;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  pc::useVirtualClock(pc::DateTime{2024, 1, 1, 12, 0, 0, 0, 1});  // bells cost no time
+  pc::setVideoMode(3);
+  resetTextState();
+  setRemoteSinks(countByte, countText);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  resetEmulations();
+  setTextAttribute(0x07);
+  clearWindow();
+  int type = data[0] % (kTerminalTypeCount + 1);  // one past the last: an unknown type
+  for (size_t i = 1; i < size; ++i) {
+    if (i % 256 == 0) type = data[i] % (kTerminalTypeCount + 1);
+    emulationReceive(type, data[i]);
+    check(cursorX() >= 1 && cursorX() <= pc::kTextColumns);
+    check(cursorY() >= 1 && cursorY() <= pc::kTextRows);
+  }
+  check(std::strlen(escapeText()) <= static_cast<size_t>(kEscapeTextLimit));
+  for (size_t i = 0; i < size && i < 64; ++i) emulationKey(static_cast<int>(i % kTerminalTypeCount), data[i]);
+  return 0;
+}

@@ -1,0 +1,92 @@
+// The user's-terminal path end to end: vortel runs in a detached tmux session of its
+// own (own socket), keys are sent to it and the pane is read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+class TmuxTerminal : public testing::Test {
+ protected:
+  std::string socket = "vortel_test_" + std::to_string(getpid());
+  fs::path dir;
+
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char templ[] = "/tmp/tmux_termXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    // After vortel ends, the pane shows its exit status and the terminal modes.
+    std::string inner = "'" VORTEL_BIN_DIR "/vortel' --home '" + dir.string() +
+                        "/home' --com1 exec:cat; echo EXIT=$?; stty -a | tr ' ' '\\n' | "
+                        "grep -x -e icanon -e -icanon; exec sleep 60";
+    std::string command = tmux("new-session -d -s main -x 100 -y 30 \"" + inner + "\"");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  void TearDown() override {
+    if (dir.empty()) return;
+    std::system(tmux("kill-session -t main 2>/dev/null").c_str());
+    fs::remove_all(dir);
+  }
+  std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
+  void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
+  std::string pane() { return output(tmux("capture-pane -p -t main")); }
+  // Waits up to 5 s for text to appear in the pane.
+  bool shows(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(TmuxTerminal, KeysReachTheLineAndTheScreenShowsIt) {
+  send("-l 'hello '");
+  ASSERT_TRUE(shows("hello")) << pane();
+  // Typed UTF-8 goes out as code page 437 and is drawn back as the same glyph.
+  send("-l '\xe2\x94\x80\xc3\xa9'");
+  EXPECT_TRUE(shows("hello \xe2\x94\x80\xc3\xa9")) << pane();
+  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-P are characters, echoed back and drawn as the
+  // pictures of codes 3, 19, 17 and 16; none of them stops or pauses the program.
+  send("C-c C-s C-q C-p");
+  EXPECT_TRUE(shows("\xe2\x99\xa5\xe2\x80\xbc\xe2\x97\x84\xe2\x96\xba")) << pane();
+  // A lone Esc becomes the Esc key after its short wait (drawn as the arrow of 27); an
+  // arrow key is an extended key, which this terminal does not send.
+  send("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Esc then Up at once is Alt-Up
+  send("Up");
+  send("-l '!'");
+  EXPECT_TRUE(shows("\xe2\x96\xba\xe2\x86\x90!")) << pane();
+
+  // Too small a terminal gets a notice; the screen comes back when it is large again.
+  std::system(tmux("resize-window -t main -x 60 -y 20").c_str());
+  EXPECT_TRUE(shows("needs a terminal of at least 80 columns and 25 rows")) << pane();
+  std::system(tmux("resize-window -t main -x 100 -y 30").c_str());
+  EXPECT_TRUE(shows("hello \xe2\x94\x80")) << pane();
+
+  // Alt-X (Esc x) quits with status 0 and leaves the terminal in normal mode.
+  send("M-x");
+  EXPECT_TRUE(shows("EXIT=0")) << pane();
+  EXPECT_TRUE(shows("\nicanon")) << pane();
+}
+
+}  // namespace

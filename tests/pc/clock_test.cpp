@@ -1,0 +1,123 @@
+// The clock service: virtual time for tests, tick counting, delays and idle waits.
+#include "pc/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+#include "pc/device.h"
+
+namespace {
+
+// A device with events at fixed moments; records when it was served at or after one.
+struct Metronome : pc::Device {
+  uint64_t next;
+  uint64_t period;
+  std::vector<uint64_t> served;
+  Metronome(uint64_t first, uint64_t every) : next(first), period(every) {}
+  void service(uint64_t nowUs) override {
+    if (nowUs < next) return;
+    served.push_back(nowUs);
+    next += period;
+  }
+  uint64_t nextEventUs() const override { return next; }
+};
+
+class VirtualClockTest : public ::testing::Test {
+ protected:
+  void start(int h, int m, int s, int hundredths = 0) {
+    pc::useVirtualClock(pc::DateTime{2024, 1, 15, h, m, s, hundredths, 0});
+  }
+  void TearDown() override { pc::useRealClock(); }
+  // A clock read right after some activity does not sleep: exact values.
+  static uint32_t ticks() {
+    pc::noteActivity();
+    return pc::biosTicks();
+  }
+  static pc::DateTime now() {
+    pc::noteActivity();
+    return pc::localDateTime();
+  }
+};
+
+TEST_F(VirtualClockTest, TicksSinceMidnight) {
+  struct Case {
+    int h, m, s, hundredths;
+    uint32_t ticks;
+  } cases[] = {{0, 0, 0, 0, 0},           {0, 0, 1, 0, 18},          {1, 0, 0, 0, 65543},
+               {12, 0, 0, 0, 786520},     {23, 59, 59, 99, 1573039}};
+  for (const Case& c : cases) {
+    start(c.h, c.m, c.s, c.hundredths);
+    EXPECT_EQ(ticks(), c.ticks) << c.h << ":" << c.m << ":" << c.s;
+  }
+}
+
+TEST_F(VirtualClockTest, DelaysMoveTimeExactlyAndAcrossMidnight) {
+  start(23, 59, 59, 50);
+  uint64_t t0 = pc::monotonicMicros();
+  pc::DateTime d = now();
+  EXPECT_EQ(d.year, 2024);
+  EXPECT_EQ(d.month, 1);
+  EXPECT_EQ(d.day, 15);
+  EXPECT_EQ(d.weekday, 1);  // a Monday
+  EXPECT_EQ(d.hundredths, 50);
+  pc::noteActivity();
+  int64_t seconds = pc::calendarSeconds();
+  pc::delayMs(1500);
+  EXPECT_EQ(pc::monotonicMicros() - t0, 1500000u);
+  d = now();
+  EXPECT_EQ(d.day, 16);
+  EXPECT_EQ(d.hour, 0);
+  EXPECT_EQ(d.second, 1);
+  EXPECT_EQ(d.hundredths, 0);
+  EXPECT_EQ(ticks(), 18u);
+  pc::noteActivity();
+  EXPECT_EQ(pc::calendarSeconds(), seconds + 2);
+}
+
+TEST_F(VirtualClockTest, DelaysAndIdleWaitsServeDevicesAtTheirEvents) {
+  start(12, 0, 0);
+  uint64_t t0 = pc::monotonicMicros();
+  Metronome m(t0 + 300, 700);
+  pc::addDevice(&m);
+  pc::delayMs(10);
+  ASSERT_EQ(m.served.size(), 14u);  // 300, 1000, ..., 9400
+  for (size_t i = 0; i < m.served.size(); ++i) EXPECT_EQ(m.served[i], t0 + 300 + 700 * i);
+  // An idle wait moves to the next event, or on by 10 ms when there is none.
+  uint64_t t1 = pc::monotonicMicros();
+  pc::idleWait();
+  EXPECT_EQ(pc::monotonicMicros(), m.served.back());
+  EXPECT_EQ(pc::monotonicMicros(), t1 + 100);  // 10100
+  pc::removeDevice(&m);
+  t1 = pc::monotonicMicros();
+  pc::idleWait();
+  EXPECT_EQ(pc::monotonicMicros(), t1 + 10000);
+}
+
+TEST_F(VirtualClockTest, PollingTheClockWaitsInVirtualTime) {
+  start(8, 30, 0);
+  int64_t begin = pc::calendarSeconds();
+  int polls = 0;
+  while (pc::calendarSeconds() < begin + 3) ++polls;
+  EXPECT_LE(polls, 3 * 100 + 2);  // each idle poll moves 10 ms on
+  uint32_t t = pc::biosTicks();
+  while (pc::biosTicks() < t + 18) {
+  }
+  SUCCEED();
+}
+
+TEST(RealClock, FollowsTheHost) {
+  pc::useRealClock();
+  EXPECT_FALSE(pc::virtualClockActive());
+  int64_t host = int64_t(time(nullptr));
+  EXPECT_LE(std::abs(pc::calendarSeconds() - host), 2);
+  uint64_t t0 = pc::monotonicMicros();
+  pc::delayMs(15);
+  EXPECT_GE(pc::monotonicMicros() - t0, 15000u);
+  pc::DateTime d = pc::localDateTime();
+  EXPECT_GE(d.year, 2024);
+  EXPECT_LT(pc::biosTicks(), 1573040u);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Running a companion program (scrcheck, cfgconv) from the build's bin directory in a
+// scratch directory, with given standard input, collecting its output and exit code.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace companions {
+
+struct RunResult {
+  int exitCode = -1;             // -1 when it did not exit normally
+  std::string output;            // standard output, byte for byte
+};
+
+// A fresh directory under /tmp, removed with its contents on destruction.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs VORTEL_BIN_DIR/program with the arguments in directory `cwd`; `input` is its
+// standard input (a pipe, not a terminal). Killed after 20 s.
+RunResult runCompanion(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& cwd, const std::string& input = "");
+
+// The same on a pseudo-terminal: `keys` are typed after the first output appears.
+RunResult runCompanionOnTerminal(const std::string& program, const std::string& cwd,
+                                 const std::string& keys);
+
+std::string readFile(const std::string& path);   // empty when missing
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+}  // namespace companions

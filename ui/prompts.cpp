@@ -1,0 +1,150 @@
+// File-name and file-pattern prompts: edit, trim, upper-case, test, report, repeat.
+#include "ui/prompts.h"
+
+#include <cstring>
+
+#include "pc/dos.h"
+#include "ui/critical_error.h"
+#include "ui/line_editor.h"
+#include "ui/message_box.h"
+#include "ui/strings.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kMaxPromptField = 60;
+
+void openPromptWindow(const char* title, const char* prompt) {
+  openWindow(4, 9, 74, 15, 0, 3, title, 14, 7, 0);
+  writeAt(3, 3, -1, prompt);
+  writeAt(3, 5, -1, ">");
+  setTextAttribute(reverseAttr());
+}
+
+// The edited text trimmed and upper-cased into name.
+void cleanName(const char* edited, char* name) {
+  std::strcpy(name, trimBoth(edited));
+  upperCase(name);
+}
+
+// Edits working at (4,5); false on Esc.
+bool editName(char* working, int maxLength) {
+  int width = maxLength < kMaxPromptField ? maxLength : kMaxPromptField;
+  if (width < 1) width = 1;
+  gotoXY(4, 5);
+  return editLine(working, width, false) == 1;
+}
+
+// Tries the name for reading: 0 when it opens, else the error number, or the
+// critical-error code when the handler has already reported the failure. Device names
+// give their codes without opening the device.
+int testName(const char* name, bool& opened) {
+  opened = false;
+  int device = deviceNameCode(name);
+  if (device) {
+    opened = true;
+    return device;
+  }
+  pc::dos::setDosError(0);
+  clearCriticalError();
+  pc::dos::File* file = pc::dos::open(name, "rb");
+  int outcome = file ? 0 : pc::dos::dosError();
+  if (file) {
+    opened = true;
+    pc::dos::close(file);
+  } else if (outcome == 0) {
+    outcome = pc::dos::kErrNoEntry;
+  }
+  if (criticalErrorOccurred()) outcome = kCodeCriticalError;
+  clearCriticalError();
+  return outcome;
+}
+
+int testPattern(const char* pattern) {
+  int device = deviceNameCode(pattern);
+  if (device) return device;
+  clearCriticalError();
+  pc::dos::FindData data;
+  int found = pc::dos::findFirst(pattern, 0, data);
+  if (found == 0) pc::dos::findClose(data);
+  int outcome = found;
+  if (criticalErrorOccurred()) outcome = kCodeCriticalError;
+  clearCriticalError();
+  return outcome;
+}
+
+void copyBack(char* path, const char* name, int maxLength) {
+  int n = static_cast<int>(std::strlen(name));
+  if (n > maxLength) n = maxLength < 0 ? 0 : maxLength;
+  std::memcpy(path, name, static_cast<size_t>(n));
+  path[n] = 0;
+}
+
+}  // namespace
+
+int deviceNameCode(const char* name) {
+  size_t n = std::strlen(name);
+  if (n == 3) {
+    if (std::strcmp(name, "CON") == 0) return kCodeConsoleDevice;
+    if (std::strcmp(name, "PRN") == 0) return kCodePrinterDevice;
+    if (std::strcmp(name, "AUX") == 0 || std::strcmp(name, "NUL") == 0) return kCodeSerialDevice;
+  } else if (n == 4) {
+    if (std::strncmp(name, "COM", 3) == 0) return kCodeSerialDevice;
+    if (std::strncmp(name, "LPT", 3) == 0) return kCodePrinterDevice;
+  }
+  return 0;
+}
+
+int promptFileName(char* path, const char* title, const char* prompt, int maxLength,
+                   int acceptedCount, const int* acceptedCodes) {
+  openPromptWindow(title, prompt);
+  char working[256] = {};
+  std::strncpy(working, path, 255);
+  char name[256];
+  int result = 0;
+  for (;;) {
+    if (!editName(working, maxLength)) {
+      result = 0;
+      break;
+    }
+    cleanName(working, name);
+    bool opened = false;
+    int outcome = testName(name, opened);
+    result = !opened ? -1 : (outcome >= 300 && outcome <= 399 ? 2 : 1);
+    bool accepted = false;
+    for (int i = 0; i < acceptedCount; ++i) accepted = accepted || acceptedCodes[i] == outcome;
+    if (accepted) {
+      copyBack(path, name, maxLength);
+      break;
+    }
+    if (outcome != kCodeCriticalError) showErrorCode(outcome);
+  }
+  closeWindow();
+  cursorNormal();
+  return result;
+}
+
+int promptFilePattern(char* path, const char* title, const char* prompt, int maxLength) {
+  openPromptWindow(title, prompt);
+  char working[256] = {};
+  std::strncpy(working, path, 255);
+  char name[256];
+  int result = 0;
+  for (;;) {
+    if (!editName(working, maxLength)) {
+      result = 0;
+      break;
+    }
+    cleanName(working, name);
+    int outcome = testPattern(name);
+    if (outcome == 0) {
+      copyBack(path, name, maxLength);
+      result = 1;
+      break;
+    }
+    if (outcome != kCodeCriticalError) showErrorCode(outcome);
+  }
+  closeWindow();
+  cursorNormal();
+  return result;
+}

@@ -1,0 +1,59 @@
+// The Yes/No question box.
+#include <cstring>
+
+#include "ui/keys.h"
+#include "ui/message_box.h"
+#include "ui/sound.h"
+#include "ui/window.h"
+
+namespace {
+
+void drawButtons(bool yes, uint8_t windowAttr) {
+  int col = windowWidth() / 2 - 3;
+  uint8_t reverse = static_cast<uint8_t>(((windowAttr & 0x07) << 4) | ((windowAttr >> 4) & 0x07));
+  setTextAttribute(yes ? reverse : windowAttr);
+  writeAt(col, 5, -1, "Yes");
+  setTextAttribute(yes ? windowAttr : reverse);
+  writeAt(col + 7, 5, -1, "No");
+  setTextAttribute(windowAttr);
+}
+
+}  // namespace
+
+int askYesNo(const char* question, bool defaultYes, int frameColor) {
+  int length = static_cast<int>(std::strlen(question));
+  if (length < 12) length = 12;
+  int left = 40 - (length + 6) / 2;
+  openWindow(left, 12, left + length + 6, 18, 0, 2, "", frameColor, 1, 7);
+  writeCentered(3, -1, question);
+  uint8_t windowAttr = currentAttr();
+  bool yes = defaultYes;
+  drawButtons(yes, windowAttr);
+  bool answer = false;
+  for (;;) {
+    cursorHide();
+    int key = getKey();
+    if (key == 0) key = getKey();
+    if (key == 13) {
+      answer = yes;
+      break;
+    }
+    if (key == 27 || key == 'N' || key == 'n') {
+      answer = false;
+      break;
+    }
+    if (key == 'Y' || key == 'y') {
+      answer = true;
+      break;
+    }
+    if (key == ' ' || key == kKeyLeft || key == kKeyRight) {
+      yes = !yes;
+      drawButtons(yes, windowAttr);
+    } else {
+      soundBadKey();
+    }
+  }
+  closeWindow();
+  cursorNormal();
+  return answer ? 1 : 0;
+}
