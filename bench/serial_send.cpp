@@ -22,9 +22,7 @@ double cpuSeconds() {
 
 }  // namespace
 
-#include <sys/prctl.h>
 int main() {
-  prctl(PR_SET_TIMERSLACK, 1UL);
   const std::string spec = "exec:cat >/dev/null";
   const double seconds = 5.0;
   std::string error;

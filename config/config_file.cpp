@@ -14,8 +14,9 @@ std::string configPath(const char* programDirectory) {
   return std::string(programDirectory ? programDirectory : "") + "VORTEL.CFG";
 }
 
+// An out-of-range value takes the field's default.
 template <typename T>
-void clampTo(T& value, T low, T high, T fallback) {
+void keepIn(T& value, int low, int high, T fallback) {
   if (value < low || value > high) value = fallback;
 }
 
@@ -23,15 +24,7 @@ void clampTo(T& value, T low, T high, T fallback) {
 template <size_t N>
 void terminate(char (&field)[N]) { field[N - 1] = 0; }
 
-void terminateEntry(PhoneEntry& e) {
-  terminate(e.name); terminate(e.number); terminate(e.scriptName); terminate(e.logonName);
-  terminate(e.password); terminate(e.lastCallDate); terminate(e.lastCallTime);
-  terminate(e.reserved124);
-}
-
-}  // namespace
-
-void clampConfig(ConfigRecord& r) {
+void terminateTexts(ConfigRecord& r) {
   for (char* f : {r.dialPrefix1, r.dialPrefix2, r.dialPrefix3}) f[25] = 0;
   for (char* f : {r.spareModemString, r.modemInitString, r.programDirectory, r.phoneFilePath,
                   r.screenCapturePath, r.editorPath, r.externalProgram1Path,
@@ -43,24 +36,55 @@ void clampConfig(ConfigRecord& r) {
     f[11] = 0;
   terminate(r.reserved669);
   for (auto& p : r.externalProtocols) {
-    terminate(p.name); terminate(p.uploadBatch); terminate(p.downloadBatch);
+    terminate(p.name);
+    terminate(p.uploadBatch);
+    terminate(p.downloadBatch);
   }
   terminate(r.connectString);
   for (auto& s : r.noConnectStrings) terminate(s);
-  terminateEntry(r.defaultPhoneEntry);
-
-  clampTo<uint16_t>(r.backgroundColor, 0, 7, 0);
-  clampTo<uint16_t>(r.textColor, 0, 15, 7);
-  clampTo<uint16_t>(r.comPortIndex, 0, 7, 0);
-  clampTo<uint16_t>(r.dateFormat, 0, 2, 0);
-  clampTo<uint16_t>(r.kermitPacketSize, 10, 94, 94);
-  clampTo<uint16_t>(r.kermitPadCount, 0, 94, 0);
   PhoneEntry& e = r.defaultPhoneEntry;
-  clampTo<uint8_t>(e.baudIndex, 0, 8, 2);
-  clampTo<uint8_t>(e.dataBits, 5, 8, 8);
-  clampTo<uint8_t>(e.parityIndex, 0, 4, 0);
-  clampTo<uint8_t>(e.stopBits, 1, 2, 1);
-  clampTo<uint8_t>(e.dialPrefixIndex, 0, 2, 0);
+  terminate(e.name);
+  terminate(e.number);
+  terminate(e.scriptName);
+  terminate(e.logonName);
+  terminate(e.password);
+  terminate(e.lastCallDate);
+  terminate(e.lastCallTime);
+  terminate(e.reserved124);
+}
+
+// Protocol numbers 0..7 and 100..105 (the external slots).
+bool knownProtocol(uint8_t protocol) { return protocol <= 7 || (protocol >= 100 && protocol <= 105); }
+
+}  // namespace
+
+void clampConfig(ConfigRecord& r) {
+  terminateTexts(r);
+  ConfigRecord d;
+  setConfigDefaults(d, "");
+  keepIn(r.backgroundColor, 0, 7, d.backgroundColor);
+  keepIn(r.textColor, 0, 15, d.textColor);
+  keepIn(r.comPortIndex, 0, 7, d.comPortIndex);
+  keepIn(r.dateFormat, 0, 2, d.dateFormat);
+  for (uint16_t* mode : {&r.asciiUploadCrMode, &r.asciiUploadLfMode, &r.asciiDownloadCrMode,
+                         &r.asciiDownloadLfMode})
+    keepIn(*mode, 0, 2, uint16_t{0});
+  keepIn(r.kermitFileFormat, 0, 1, d.kermitFileFormat);
+  keepIn(r.kermitPacketSize, 10, 94, d.kermitPacketSize);
+  keepIn(r.kermitPadCount, 0, 94, d.kermitPadCount);
+  // The driver takes the IRQ from the low byte and serves the first controller only.
+  for (int i = 0; i < 8; ++i)
+    if ((r.comPorts[i].irq & 0xFF) > 7) r.comPorts[i].irq = d.comPorts[i].irq;
+
+  PhoneEntry& e = r.defaultPhoneEntry;
+  const PhoneEntry& de = d.defaultPhoneEntry;
+  keepIn(e.baudIndex, 0, 8, de.baudIndex);
+  keepIn(e.dataBits, 5, 8, de.dataBits);
+  keepIn(e.parityIndex, 0, 4, de.parityIndex);
+  keepIn(e.stopBits, 1, 2, de.stopBits);
+  keepIn(e.terminalType, 0, 4, de.terminalType);
+  keepIn(e.dialPrefixIndex, 0, 2, de.dialPrefixIndex);
+  if (!knownProtocol(e.defaultProtocol)) e.defaultProtocol = de.defaultProtocol;
 }
 
 int readConfig(ConfigRecord& record, const char* programDirectory) {

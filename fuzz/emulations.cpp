@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   resetEmulations();
   setTextAttribute(0x07);
-  clearWindow();
+  gotoXY(1, 1);  // the screen's contents do not matter; clearing it would cost most of a run
   int type = data[0] % (kTerminalTypeCount + 1);  // one past the last: an unknown type
   for (size_t i = 1; i < size; ++i) {
     if (i % 256 == 0) type = data[i] % (kTerminalTypeCount + 1);

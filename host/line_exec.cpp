@@ -25,7 +25,7 @@ namespace host {
 
 namespace {
 
-constexpr uint64_t kReapGapUs = 100000;  // without a pidfd: look for the child's end this often
+constexpr uint64_t kReapGapUs = 100000;  // look for the child's end at least this often
 
 class ExecLine : public StreamLine {
  public:
@@ -46,10 +46,10 @@ class ExecLine : public StreamLine {
 
   void service(uint64_t nowUs) override {
     StreamLine::service(nowUs);
-    // The pidfd turns readable when the child ends; only then is it worth a waitpid().
-    bool due = pidFd_ >= 0 ? (descriptorEvents(pidFd_) & POLLIN) != 0
-                           : nowUs - lastReapUs_ >= kReapGapUs;
-    if (!exited_ && (due || channel_.ended())) {
+    // The pidfd turns readable when the child ends, which the last wait reports.
+    bool due = (pidFd_ >= 0 && (descriptorEvents(pidFd_) & POLLIN)) ||
+               nowUs - lastReapUs_ >= kReapGapUs;
+    if (!exited_ && due) {
       lastReapUs_ = nowUs;
       int status;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -13,7 +13,7 @@ namespace host {
 namespace {
 constexpr uint64_t kRingPeriodUs = 2000000;   // RING every 2 s
 constexpr uint64_t kRingOnUs = 1000000;       // RI is on for the first second of each ring
-constexpr uint64_t kAcceptGapUs = 10000;      // look for incoming calls every 10 ms
+constexpr uint64_t kAcceptGapUs = 10000;      // look for callers at least every 10 ms
 constexpr uint64_t kHangupCheckUs = 250000;   // far-end check while in online command state
 constexpr size_t kMaxReplyBytes = 1024;       // replies the program has not read yet
 
@@ -138,6 +138,7 @@ bool ModemLine::transmit(uint8_t byte) {
   switch (mode_) {
     case Mode::Command:
     case Mode::OnlineCommand:
+      lastDteByteUs_ = nowUs_;  // the guard time before an escape counts from here too
       commandByte(byte);
       return true;
     case Mode::Dialing:  // any character cancels the call attempt
@@ -245,7 +246,8 @@ void ModemLine::serviceOnline() {
 }
 
 void ModemLine::serviceListener() {
-  if (listenFd_ < 0 || nowUs_ < nextAcceptUs_) return;
+  if (listenFd_ < 0) return;
+  if (nowUs_ < nextAcceptUs_ && !(descriptorEvents(listenFd_) & POLLIN)) return;
   nextAcceptUs_ = nowUs_ + kAcceptGapUs;
   // Take every waiting caller, so the socket does not stay readable; one rings,
   // the others find the line busy.

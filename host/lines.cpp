@@ -43,14 +43,14 @@ std::unique_ptr<pc::Line> makeModemLine(const std::string& listenAddress, int li
   return std::make_unique<ModemLine>(listenFd, dialTablePath);
 }
 
-std::unique_ptr<pc::Line> makeLine(const std::string& spec, std::string& error,
+std::unique_ptr<pc::Line> makeLine(const std::string& wiring, std::string& error,
                                    const LineSettings& settings) {
   error.clear();
-  size_t colon = spec.find(':');
-  std::string kind = spec.substr(0, colon), rest;
+  size_t colon = wiring.find(':');
+  std::string kind = wiring.substr(0, colon), rest;
   for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   bool hasRest = colon != std::string::npos;
-  if (hasRest) rest = spec.substr(colon + 1);
+  if (hasRest) rest = wiring.substr(colon + 1);
 
   std::unique_ptr<pc::Line> line;
   if (kind == "none" && !hasRest) return nullptr;
@@ -65,7 +65,7 @@ std::unique_ptr<pc::Line> makeLine(const std::string& spec, std::string& error,
     std::string host;
     uint16_t port = 0;
     if (!splitHostPort(rest, host, port, -1)) {
-      error = "bad line \"" + spec + "\" (expected tcp:HOST:PORT)";
+      error = "bad line \"" + wiring + "\" (expected tcp:HOST:PORT)";
       return nullptr;
     }
     line = makeTcpLine(host, port, error);
@@ -74,12 +74,12 @@ std::unique_ptr<pc::Line> makeLine(const std::string& spec, std::string& error,
   } else if (kind == "pty" && !hasRest) {
     line = makePtyLine(error);
   } else {
-    error = "bad line \"" + spec +
+    error = "bad line \"" + wiring +
             "\" (expected modem, modem:listen=PORT, tty:DEVICE, tcp:HOST:PORT, "
             "exec:COMMAND, pty or none)";
     return nullptr;
   }
-  if (!line && error.empty()) error = "cannot make line \"" + spec + "\"";
+  if (!line && error.empty()) error = "cannot make line \"" + wiring + "\"";
   return line;
 }
 

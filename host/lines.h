@@ -1,4 +1,4 @@
-// The far ends a COM port can be wired to, made from a line spec:
+// The far ends a COM port can be wired to, made from the text of --comN:
 //   modem                        virtual Hayes modem (dials out over TCP)
 //   modem:listen=PORT            ... that also answers calls on 127.0.0.1:PORT
 //   modem:listen=ADDR:PORT       ... on the given address
@@ -23,8 +23,8 @@ struct LineSettings {
 };
 
 // Returns the line, or nullptr: for "none" with error left empty, on failure with
-// error set to a message for the user (the spec, the device or the reason).
-std::unique_ptr<pc::Line> makeLine(const std::string& spec, std::string& error,
+// error set to a message for the user (the text, the device or the reason).
+std::unique_ptr<pc::Line> makeLine(const std::string& wiring, std::string& error,
                                    const LineSettings& settings = {});
 
 }  // namespace host

@@ -91,8 +91,11 @@ void setIrqLine(int irq, bool raised, const void* source) {
   if (irq < 0 || irq > 7) return;
   auto& list = g_pic.sources[irq];
   auto it = std::find(list.begin(), list.end(), source);
-  if (raised && it == list.end()) list.push_back(source);
-  if (!raised && it != list.end()) list.erase(it);
+  if (raised == (it != list.end())) return;
+  if (raised)
+    list.push_back(source);
+  else
+    list.erase(it);
 }
 
 void deliverInterrupts() {

@@ -29,7 +29,9 @@ void interruptWindow();
 // deliver after it).
 void deliverInterrupts();
 
-// Back to power-on state: no handlers, all IRQs masked, nothing in service (tests).
+// Back to power-on state (tests): no handlers, all IRQs masked, nothing in service,
+// interrupts enabled. Request lines are forgotten; devices raise theirs again when next
+// served.
 void resetInterrupts();
 
 }  // namespace pc

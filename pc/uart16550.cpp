@@ -33,6 +33,9 @@ constexpr uint64_t kRetryNs = 1000000;        // a refused byte is offered again
 // Identical line-status reads in a row, with nothing else happening, that make the
 // program a waiting poller (the next one sleeps until something can change).
 constexpr int kLsrPollsBeforeIdle = 3;
+// How far a late program may catch up with the transmitter's schedule (host clock).
+constexpr uint64_t kCatchUpChars = 64;
+constexpr uint64_t kCatchUpMaxNs = 8000000;
 
 uint64_t ceilMicros(uint64_t ns) { return ns == kNoEvent ? kNoEvent : (ns + 999) / 1000; }
 
@@ -68,7 +71,6 @@ struct WireChar {
 };
 
 }  // namespace
-uint64_t g_dbgBreaks = 0, g_dbgLost = 0;
 
 struct Uart16550::State {
   uint16_t base;
@@ -114,7 +116,6 @@ struct Uart16550::State {
   int toldData = 0, toldStop = 0;
   char toldParity = 0;
 
-  bool irqRaised = false;
   uint64_t lineServiceUs = 0;
   uint32_t hostInputSeen = 0;
   uint8_t lastLsr = 0xFF;
@@ -151,11 +152,9 @@ struct Uart16550::State {
     return kIirNone;
   }
 
+  // Told every time (not only on change), so a controller reset cannot lose the level.
   void updateIrq(const void* self) {
-    bool raised = interruptId() != kIirNone && (mcr & kMcrOut2);
-    if (raised == irqRaised) return;
-    irqRaised = raised;
-    setIrqLine(irq, raised, self);
+    setIrqLine(irq, interruptId() != kIirNone && (mcr & kMcrOut2), self);
   }
 
   // --- Modem-status inputs -------------------------------------------------------------
@@ -314,12 +313,12 @@ struct Uart16550::State {
     if (tx.count == 0) thrEmptyPending = true;
   }
 
-  // On the host's clock a sleeping program wakes late; the transmitter then lets it
-  // catch up with the wire's schedule for a little while (at most 16 characters or
-  // 2 ms), so the rate holds on average while the program sleeps across characters.
-  // The virtual clock needs no such slack and stays exact.
+  // On the host's clock a sleeping program wakes late (host scheduling adds
+  // milliseconds now and then); the transmitter then lets it catch up with the wire's
+  // schedule for a little while, so the rate holds on average while the program sleeps
+  // across characters. The virtual clock needs no such slack and stays exact.
   uint64_t catchUpNs() const {
-    return virtualClockActive() ? 0 : std::min<uint64_t>(16 * charNs, 2000000);
+    return virtualClockActive() ? 0 : std::min(kCatchUpChars * charNs, kCatchUpMaxNs);
   }
 
   void writeData(uint8_t value, uint64_t now) {
@@ -333,7 +332,6 @@ struct Uart16550::State {
     }
     uint64_t start = now;
     if (!tsrBusy && txLastDoneNs < now && txLastDoneNs + catchUpNs() >= now) start = txLastDoneNs;
-    else if (!tsrBusy && txLastDoneNs < now) { g_dbgBreaks++; g_dbgLost += now - txLastDoneNs; }
     loadShiftRegister(start);
   }
 
@@ -415,7 +413,7 @@ struct Uart16550::State {
 Uart16550::Uart16550(uint16_t base, int irq) : s_(std::make_unique<State>(base, irq)) {}
 
 Uart16550::~Uart16550() {
-  if (s_->irqRaised) setIrqLine(s_->irq, false, this);
+  setIrqLine(s_->irq, false, this);
   removeDevice(this);
   if (portDevice(s_->base) == this) detachPorts(s_->base, 8);
 }

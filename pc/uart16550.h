@@ -2,6 +2,18 @@
 // interrupt identification with its priorities, line and modem status with delta bits,
 // DTR/RTS/OUT1/OUT2/loopback and scratch. OUT2 gates the IRQ line. Characters move at
 // the rate the divisor and character format give, in both directions.
+//
+// What the model expects of its Line:
+// - receive() and modemStatus() are cheap (no system call): do the host work in
+//   service(). receive() is asked for the next byte only while the UART has room for
+//   it (at most a FIFO's worth ahead of the byte's time on the wire), so bytes that do
+//   not fit stay in the Line and nothing is lost.
+// - service() runs about once a millisecond while the program is busy, at once when an
+//   idle wait ended on host input (a watched descriptor), and whenever nextEventUs() is
+//   not after now. A Line with new input or new modem status that no descriptor
+//   announces returns a nextEventUs() <= now until its service() has run.
+// - transmit() is called when a character's last stop bit has gone out; false keeps
+//   the byte in the transmitter, which offers it again a millisecond later.
 #pragma once
 #include <cstdint>
 #include <memory>

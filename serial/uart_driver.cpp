@@ -409,7 +409,7 @@ int readByteTimed(uint16_t seconds) {
     byte = readByte();
     if (byte >= 0) return byte;
     if (pc::calendarSeconds() - start >= seconds) return -1;
-    pc::idleWait();
+    pc::idlePoll();
   }
 }
 
@@ -506,7 +506,7 @@ void waitTransmitterIdle() {
   uint64_t start = pc::monotonicMicros();
   while (!transmitterIdle()) {
     if (pc::monotonicMicros() - start >= kStallMicros) return;
-    pc::idleWait();
+    pc::idlePoll();
   }
 }
 

@@ -9,8 +9,7 @@ namespace {
 constexpr int kTabBlanks = 5;  // no tab stops
 constexpr unsigned kBellHz = 900, kBellMs = 100;
 
-// Out of line: a final letter is rare next to text, which then needs no register saving.
-[[gnu::noinline]] void actOnFinal(char letter, const ParserActions& actions) {
+void actOnFinal(char letter, const ParserActions& actions) {
   const char* text = escapeText();
   int position = parameterStart(text);
   int n = readParameter(text, position);

@@ -91,3 +91,5 @@ void resetTextState();
 // Start-up: the bare screen's attribute from the configured colours, the output path,
 // and a cleared screen.
 void startScreen(int backgroundColor, int textColor, bool directVideo);
+// startScreen with the configured backgroundColor, textColor and directVideo (g_config).
+void applyConfiguredScreen();

@@ -8,9 +8,10 @@
 
 namespace {
 
+// The selected button in reverse video, the other in the window colour.
 void drawButtons(bool yes, uint8_t windowAttr) {
   int col = windowWidth() / 2 - 3;
-  uint8_t reverse = static_cast<uint8_t>(((windowAttr & 0x07) << 4) | ((windowAttr >> 4) & 0x07));
+  uint8_t reverse = reverseAttr();
   setTextAttribute(yes ? reverse : windowAttr);
   writeAt(col, 5, -1, "Yes");
   setTextAttribute(yes ? windowAttr : reverse);

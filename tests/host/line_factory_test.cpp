@@ -1,4 +1,4 @@
-// Line specs, and the tcp: line (a raw null-modem cable) against a loopback server.
+// Line wirings, and the tcp: line (a raw null-modem cable) against a loopback server.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,17 +7,17 @@
 
 using namespace linetest;
 
-TEST(LineFactory, RejectsBadSpecsWithAMessage) {
+TEST(LineFactory, RejectsBadWiringsWithAMessage) {
   std::string error = "stale";
   EXPECT_EQ(host::makeLine("none", error), nullptr);
   EXPECT_EQ(error, "");
-  for (const char* spec : {"", "bogus", "modem:", "modem:listen=", "modem:listen=abc",
+  for (const char* wiring : {"", "bogus", "modem:", "modem:listen=", "modem:listen=abc",
                            "modem:listen=70000", "modem:speed=9600", "modem:listen=host.name:23",
                            "tcp:", "tcp:localhost", "tcp:localhost:0", "tcp:host:port",
                            "exec:", "tty:", "pty:x", "none:x"}) {
     error.clear();
-    EXPECT_EQ(host::makeLine(spec, error), nullptr) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
+    EXPECT_EQ(host::makeLine(wiring, error), nullptr) << wiring;
+    EXPECT_FALSE(error.empty()) << wiring;
   }
   uint16_t port = unusedPort();
   auto first = host::makeLine("modem:listen=127.0.0.1:" + std::to_string(port), error);

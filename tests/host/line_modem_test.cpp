@@ -20,11 +20,11 @@ namespace {
 const std::string kOk = "\r\nOK\r\n";
 
 struct Modem {
-  explicit Modem(const std::string& spec = "modem", std::string dialTable = "") {
+  explicit Modem(const std::string& wiring = "modem", std::string dialTable = "") {
     std::string error;
     host::LineSettings settings;
     settings.dialTablePath = dialTable;
-    line = host::makeLine(spec, error, settings);
+    line = host::makeLine(wiring, error, settings);
     EXPECT_TRUE(line) << error;
     driver = std::make_unique<LineDriver>(*line);
     line->setFormat(115200, 8, 'N', 1);
@@ -37,6 +37,14 @@ struct Modem {
     return driver->take();
   }
   bool dcd() { return line->modemStatus() & pc::kDcd; }
+  // Dials number and returns the server's end of the call (-1 when it failed); what
+  // the modem said up to CONNECT is taken away.
+  int call(const std::string& number, TcpListener& server,
+           const std::string& connect = "\r\nCONNECT 115200\r\n") {
+    driver->send("ATDT" + number + "\r");
+    if (!driver->waitFor(connect)) return -1;
+    return server.accept();
+  }
 
   std::unique_ptr<pc::Line> line;
   std::unique_ptr<LineDriver> driver;
@@ -162,12 +170,11 @@ TEST(ModemCall, RawCallIsByteExactBothWaysAndHoldsOffWhileRtsIsLow) {
   TcpListener server;
   Modem m;
   m.line->setFormat(57600, 8, 'N', 1);
-  m.driver->send("ATDTraw:127.0.0.1:" + std::to_string(server.port()) + "\r");
-  ASSERT_TRUE(m.driver->waitFor("\r\nCONNECT 57600\r\n"));
-  int peer = server.accept();
+  // A name, looked up off the program thread.
+  int peer = m.call("raw:localhost:" + std::to_string(server.port()), server,
+                    "\r\nCONNECT 57600\r\n");
   ASSERT_GE(peer, 0);
   EXPECT_TRUE(m.dcd());
-  m.driver->take();
 
   std::string all = allByteValues();
   ASSERT_TRUE(m.driver->send(all));
@@ -212,9 +219,7 @@ std::string doubledIac(const std::string& s) {
 TEST(ModemCall, TelnetNegotiatesBinaryAndIsByteExactBothWays) {
   TcpListener server;
   Modem m;
-  m.driver->send("ATDT127.0.0.1:" + std::to_string(server.port()) + "\r");
-  ASSERT_TRUE(m.driver->waitFor("\r\nCONNECT 115200\r\n"));
-  int peer = server.accept();
+  int peer = m.call("127.0.0.1:" + std::to_string(server.port()), server);
   ASSERT_GE(peer, 0);
   std::string offer = iac({IAC, WILL, BINARY, IAC, DO, BINARY, IAC, DO, SGA});
   EXPECT_EQ(readBytes(peer, offer.size(), *m.driver), offer);
@@ -233,6 +238,9 @@ TEST(ModemCall, TelnetNegotiatesBinaryAndIsByteExactBothWays) {
   ASSERT_TRUE(writeAll(peer, doubledIac(all)));
   ASSERT_TRUE(m.driver->waitForBytes(256));
   EXPECT_EQ(m.driver->take(), all);
+  m.line->setBreak(true);  // a break is the telnet BRK command
+  m.line->setBreak(false);
+  EXPECT_EQ(readBytes(peer, 2, *m.driver), iac({IAC, 243}));
   close(peer);
   EXPECT_TRUE(m.driver->waitFor("\r\nNO CARRIER\r\n"));
 }
@@ -240,9 +248,8 @@ TEST(ModemCall, TelnetNegotiatesBinaryAndIsByteExactBothWays) {
 TEST(ModemCall, TelnetWithoutBinarySendsCrNulAndDropsNulAfterCr) {
   TcpListener server;
   Modem m;
-  m.driver->send("ATDT127.0.0.1:" + std::to_string(server.port()) + "\r");
-  ASSERT_TRUE(m.driver->waitFor("CONNECT"));
-  int peer = server.accept();
+  int peer = m.call("127.0.0.1:" + std::to_string(server.port()), server);
+  ASSERT_GE(peer, 0);
   readBytes(peer, 9, *m.driver);
   writeAll(peer, iac({IAC, DONT, BINARY, IAC, WONT, BINARY}));
   m.driver->run(30);
@@ -259,10 +266,8 @@ TEST(ModemCall, EscapeWithGuardTimeOnlineAgainAndHangUp) {
   TcpListener server;
   Modem m;
   m.at("ATS12=5\r");  // guard time 100 ms
-  m.driver->send("ATDTraw:127.0.0.1:" + std::to_string(server.port()) + "\r");
-  ASSERT_TRUE(m.driver->waitFor("CONNECT"));
-  int peer = server.accept();
-  m.driver->take();
+  int peer = m.call("raw:127.0.0.1:" + std::to_string(server.port()), server);
+  ASSERT_GE(peer, 0);
 
   // Without the pauses the pluses are data.
   m.driver->send("a+++b");
@@ -305,10 +310,8 @@ TEST(ModemCall, DroppingDtrHangsUpWithAmpersandD2Only) {
   for (bool d2 : {true, false}) {
     Modem m;
     m.at(d2 ? "AT&D2\r" : "AT&D0\r");
-    m.driver->send("ATDTraw:127.0.0.1:" + std::to_string(server.port()) + "\r");
-    ASSERT_TRUE(m.driver->waitFor("CONNECT"));
-    int peer = server.accept();
-    m.driver->take();
+    int peer = m.call("raw:127.0.0.1:" + std::to_string(server.port()), server);
+    ASSERT_GE(peer, 0);
     m.line->setModemControl(false, true);
     m.driver->run(30);
     if (d2) {
@@ -417,9 +420,7 @@ TEST(ModemDialTable, DigitNumbersDialTheirTableEntries) {
   }
 
   Modem m("modem", path);
-  m.driver->send("ATDT 555-1234\r");
-  ASSERT_TRUE(m.driver->waitFor("\r\nCONNECT 115200\r\n"));
-  int peer = server.accept();
+  int peer = m.call(" 555-1234", server);
   ASSERT_GE(peer, 0);
   m.driver->send("raw");
   EXPECT_EQ(readBytes(peer, 3, *m.driver), "raw");  // no telnet negotiation first

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pc/clock.h"
 #include "pc/interrupts.h"
@@ -377,6 +378,70 @@ TEST_F(UartTest, LoopbackConnectsOutputsToInputs) {
   out(kMcr, 0x03);  // back to the line
   EXPECT_EQ(in(kMsr) & 0xF0, pc::kDcd | pc::kDsr);
   EXPECT_EQ(receive(3), "far");
+}
+
+// An interrupt routine as a driver has it: serve one cause, drain the FIFO.
+std::string g_isrData;
+std::vector<uint64_t> g_isrTimes;
+void comIsr() {
+  const uint16_t base = 0x3F8;
+  g_isrTimes.push_back(pc::monotonicMicros());
+  if ((pc::inPort(base + kIir) & 0x07) == 0x04 || (pc::inPort(base + kIir) & 0x0F) == 0x0C)
+    while (pc::inPort(base + kLsr) & 0x01) g_isrData.push_back(char(pc::inPort(base + kData)));
+  pc::outPort(0x20, 0x20);
+}
+
+TEST_F(UartTest, IdleWaitsWakeAtTheTriggerLevelNotEachByte) {
+  program(1, 0x03);
+  out(kFcr, 0xC7);  // trigger 14
+  g_isrData.clear();
+  g_isrTimes.clear();
+  pc::setVector(8 + 4, comIsr);
+  out(kIer, 0x01);
+  out(kMcr, 0x08);
+  pc::outPort(0x21, 0xEF);
+  std::string sent;
+  for (int i = 0; i < 60; ++i) sent.push_back(char(i + 1));
+  pc::delayMs(10);
+  rig.line.queueReceive(sent);
+  int waits = 0;
+  while (g_isrData.size() < sent.size() && waits < 100) {
+    pc::idleWait();
+    ++waits;
+  }
+  EXPECT_EQ(g_isrData, sent);
+  // 14, 14, 14, 14 at the trigger level and the last 4 on a time-out: an idle wait per
+  // interrupt, each at the moment the trigger-th byte (or the time-out) came.
+  EXPECT_EQ(g_isrTimes.size(), 5u);
+  EXPECT_LE(waits, 6);
+  uint64_t c = rig.uart().characterNanos();
+  for (size_t i = 1; i + 1 < g_isrTimes.size(); ++i)
+    EXPECT_NEAR(double(g_isrTimes[i] - g_isrTimes[i - 1]), 14.0 * c / 1000, 2.0);
+}
+
+TEST(UartRealClock, SendingKeepsTheWireRateOnAverage) {
+  pctest::ComPortRig rig(0, true);
+  const uint16_t base = rig.base();
+  pc::outPort(base + kLcr, 0x80);
+  pc::outPort(base + kData, 1);
+  pc::outPort(base + kIer, 0);
+  pc::outPort(base + kLcr, 0x03);
+  pc::outPort(base + kFcr, 0xC7);
+  std::string sent;
+  for (int i = 0; i < 700; ++i) sent.push_back(char(i * 13));
+  uint64_t t0 = pc::monotonicMicros();
+  for (char ch : sent) {  // a polled transmitter, one byte per empty holding register
+    while (!(pc::inPort(base + kLsr) & 0x20)) {
+    }
+    pc::outPort(base + kData, uint8_t(ch));
+  }
+  while (!(pc::inPort(base + kLsr) & 0x40)) {
+  }
+  uint64_t elapsed = pc::monotonicMicros() - t0;
+  EXPECT_EQ(rig.line.transmitted(), sent);
+  // Never faster than the wire, apart from the bounded catch-up of a late poller.
+  uint64_t c = rig.uart().characterNanos();
+  EXPECT_GE(elapsed * 1000, (sent.size() - 64) * c);
 }
 
 }  // namespace

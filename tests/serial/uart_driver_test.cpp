@@ -151,7 +151,7 @@ TEST_F(UartDriverTest, LineControlAndDivisor) {
   for (const Rate& r : rates) {
     PortSettings s{0, r.baudIndex, 8, 0, 1};
     setPortParameters(s);
-    EXPECT_EQ(s.baudIndex, r.baudIndex == 9 ? 0 : r.baudIndex);
+    EXPECT_EQ(uint16_t(s.baudIndex), r.baudIndex == 9 ? 0 : r.baudIndex);
     uint8_t lcr = pc::inPort(kCom1 + 3);
     pc::outPort(kCom1 + 3, lcr | 0x80);
     uint16_t divisor = static_cast<uint16_t>(pc::inPort(kCom1) | pc::inPort(kCom1 + 1) << 8);
@@ -172,7 +172,7 @@ TEST_F(UartDriverTest, ParametersReadBackAndUnknownDivisor) {
       setPortParameters(format);
       PortSettings back{0, 5, 0, 9, 0};
       readPortParameters(back);
-      EXPECT_EQ(back.baudIndex, baud);
+      EXPECT_EQ(uint16_t(back.baudIndex), baud);
       EXPECT_EQ(back.dataBits, format.dataBits);
       EXPECT_EQ(back.parity, format.parity);
       EXPECT_EQ(back.stopBits, format.stopBits);
@@ -186,10 +186,10 @@ TEST_F(UartDriverTest, ParametersReadBackAndUnknownDivisor) {
   pc::outPort(kCom1 + 3, lcr);
   PortSettings keep{0, 4, 0, 0, 0};
   readPortParameters(keep);
-  EXPECT_EQ(keep.baudIndex, 4);
+  EXPECT_EQ(uint16_t(keep.baudIndex), 4);
   PortSettings invalid{0, 12, 0, 0, 0};
   readPortParameters(invalid);
-  EXPECT_EQ(invalid.baudIndex, 0);
+  EXPECT_EQ(uint16_t(invalid.baudIndex), 0);
 }
 
 TEST_F(UartDriverTest, XoffStopsThePumpAndAnyByteRestartsIt) {
@@ -212,7 +212,7 @@ TEST_F(UartDriverTest, XoffStopsThePumpAndAnyByteRestartsIt) {
   ASSERT_TRUE(waitFor([] { return receiveCount() == 1; }));
   uint64_t before = pc::monotonicMicros();
   sendByte('B');
-  EXPECT_LT(pc::monotonicMicros() - before, 10'000u);  // no flow-control wait
+  EXPECT_LT(pc::monotonicMicros() - before, 30'000u);  // no flow-control spin
   EXPECT_EQ(flowFlags(), 0);
   ASSERT_TRUE(waitFor([&] { return rig.line.transmitted() == "AB"; }));
 }

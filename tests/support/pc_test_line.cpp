@@ -109,8 +109,11 @@ uint64_t TestLine::nextEventUs() const {
   return pc::kNoEvent;
 }
 
-ComPortRig::ComPortRig(int index) : index_(index) {
-  pc::useVirtualClock(pc::DateTime{2024, 1, 15, 12, 0, 0, 0, 1});
+ComPortRig::ComPortRig(int index, bool realClock) : index_(index) {
+  if (realClock)
+    pc::useRealClock();
+  else
+    pc::useVirtualClock(pc::DateTime{2024, 1, 15, 12, 0, 0, 0, 1});
   pc::resetInterrupts();
   pc::installComPort(index_, &line);
 }

@@ -24,6 +24,7 @@ class TestLine : public pc::Line {
   // The same, but offered only from pc::monotonicMicros() >= atUs on.
   void queueReceiveAt(uint64_t atUs, const std::string& bytes);
   size_t pendingReceive() const;            // queued bytes the UART has not taken yet
+                                            // (bytes on the wire count as taken)
   void clearReceive();
 
   // --- UART -> far end ----------------------------------------------------------------
@@ -83,11 +84,12 @@ class TestLine : public pc::Line {
   int formatChanges_ = 0, modemControlChanges_ = 0;
 };
 
-// Test fixture piece: virtual clock, interrupt controller reset, a TestLine on COM
-// port `index` (0 = COM1); everything undone in the destructor.
+// Test fixture piece: virtual clock (2024-01-15 12:00:00, unless realClock), interrupt
+// controller reset, a TestLine on COM port `index` (0 = COM1); everything undone in the
+// destructor.
 class ComPortRig {
  public:
-  explicit ComPortRig(int index = 0);
+  explicit ComPortRig(int index = 0, bool realClock = false);
   ~ComPortRig();
   ComPortRig(const ComPortRig&) = delete;
   ComPortRig& operator=(const ComPortRig&) = delete;

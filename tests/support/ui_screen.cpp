@@ -139,6 +139,7 @@ void setKeys(const std::string& script) {
   g_keyScreens.clear();
   g_pastEnd = 0;
   g_idlePolls = 0;
+  g_lastOfferUs = 0;
   uint64_t notBefore = 0;
   uint64_t now = pc::monotonicMicros();
   for (size_t i = 0; i < script.size(); ++i) {

@@ -205,13 +205,13 @@ TEST_F(MessageBoxTest, FloatingNoticeMovesEveryFifteenSeconds) {
   expectScreenBack();
 
   uitest::setKeySourceActive(true);
-  uitest::setKeys("{wait 3000}ab");
+  uitest::setKeys("{wait 3000}a");
   uint64_t start = uitest::elapsedMs();
   EXPECT_EQ(showFloatingNotice("Waiting for event", 1), 1);
   uint64_t took = uitest::elapsedMs() - start;
   EXPECT_GE(took, 3000u);                     // seen at the next 200 ms poll
   EXPECT_LE(took, 3200u);
-  EXPECT_FALSE(pc::keyWaiting());
+  EXPECT_TRUE(uitest::keysUsed());
   // The box lay somewhere inside the limits, text centred, frame differing from background.
   const Screen& s = uitest::screensAtKeys()[0];
   bool found = false;
@@ -223,6 +223,12 @@ TEST_F(MessageBoxTest, FloatingNoticeMovesEveryFifteenSeconds) {
     EXPECT_LE(row, 21);
   }
   EXPECT_TRUE(found);
+
+  uitest::setKeySourceActive(false);            // keys typed ahead are all discarded
+  pc::pushKey(0, 'x');
+  pc::pushKey(0x48, 0);
+  EXPECT_EQ(showFloatingNotice("Event Completed", 2), 1);
+  EXPECT_FALSE(pc::keyWaiting());
 }
 
 void pushAKeyAfterShowingRowOne() {

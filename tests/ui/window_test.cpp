@@ -1,6 +1,7 @@
 // Window stack, frames, titles, colour conventions and the two output paths.
 #include <cstring>
 
+#include "common/config_record.h"
 #include "pc/video.h"
 #include "support/ui_screen.h"
 #include "ui/window.h"
@@ -311,6 +312,17 @@ TEST_F(WindowTest, QueriesAndStartScreen) {
   EXPECT_EQ(windowWidth(), 20);
   EXPECT_EQ(windowHeight(), 4);
   EXPECT_EQ(windowCells(), 80);
+  closeWindow();
+  ConfigRecord config{};
+  config.backgroundColor = 4;
+  config.textColor = 15;
+  config.directVideo = 0;
+  g_config = &config;
+  applyConfiguredScreen();
+  g_config = nullptr;
+  EXPECT_EQ(currentAttr(), 0x4F);
+  EXPECT_FALSE(directVideoOn());
+  EXPECT_EQ(snapshot().attr(1, 1), 0x4F);
   EXPECT_STREQ(colorName(9), "LightBlue    ");
   EXPECT_STREQ(colorName(13), "Light Magenta");
 }

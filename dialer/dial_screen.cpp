@@ -1,0 +1,3 @@
+#include "dialer/dial_screen.h"
+
+void showDialScreen(ConfigRecord&, uint8_t&) {}

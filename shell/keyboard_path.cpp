@@ -1,0 +1,38 @@
+// A typed key: extended keys to the Alt-key commands or the emulation's key map, others
+// through the active entry's keyboard translations to the line.
+#include "script/script_state.h"
+#include "serial/uart_driver.h"
+#include "shell/alt_command.h"
+#include "shell/rolling_text.h"
+#include "shell/session_state.h"
+#include "shell/terminal_loop.h"
+#include "terminal/emulation.h"
+#include "ui/keys.h"
+#include "ui/message_box.h"
+#include "ui/window.h"
+
+char guessedFileName[14];
+
+void resetGuessedFileName() {
+  for (int i = 0; i < 13; ++i) guessedFileName[i] = ' ';
+  guessedFileName[13] = 0;
+}
+
+void keyboardStep() {
+  int key = getKey();
+  if (key == 0) {
+    auto scan = static_cast<uint8_t>(getKey());
+    if (!altCommand(scan)) emulationKey(activeEntry.terminalType, scan);
+    return;
+  }
+  auto k = static_cast<uint8_t>(key);
+  if (k > 32 && k < 127) rollIn(guessedFileName, 12, static_cast<char>(k));
+  if (activeEntry.stripHighBits) k &= 0x7F;
+  if (k == 8 && !activeEntry.backspaceSendsBs) k = 127;
+  if (k == 27 && scriptRunning() && askYesNo("Quit Script?", false, 15) == 1) {
+    closeScript(true);
+    return;
+  }
+  sendByte(k);
+  if (localEchoOn) biosPutChar(static_cast<char>(k));
+}

@@ -1,0 +1,74 @@
+// Every received byte, in this order: capture, the active entry's translations, the
+// XOFF notice, the emulation, then scrollback, script and the Zmodem detector for what
+// the emulation passes on.
+#include <cstdio>
+#include <cstring>
+
+#include "capture/scrollback.h"
+#include "capture/session_capture.h"
+#include "common/config_record.h"
+#include "pc/clock.h"
+#include "script/script_state.h"
+#include "serial/line_signals.h"
+#include "serial/uart_driver.h"
+#include "shell/rolling_text.h"
+#include "shell/session_state.h"
+#include "shell/terminal_loop.h"
+#include "terminal/emulation.h"
+#include "transfer/dispatcher.h"
+#include "ui/message_box.h"
+#include "ui/paths.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr uint8_t kBs = 8, kCr = 13, kLf = 10, kXoff = 0x13;
+constexpr int kTailSize = 20;
+
+char g_tail[kTailSize + 1];
+
+// The remote's XOFF never leaves the terminal stopped: the notice, then sending resumes.
+void xoffNotice() {
+  if (xonXoffEnabled) {
+    openMessage("XOFF Received", 4, 1, 7, 2);
+    cursorHide();
+    pc::delayMs(300);
+    closeWindow();
+    cursorNormal();
+  }
+  clearRemoteXoff();
+}
+
+void startAutoDownload() {
+  char path[256];
+  std::snprintf(path, sizeof path, "%s", normalizeDirectory(g_config->downloadDirectory));
+  runTransfer(kDirectionReceive, kProtocolZmodem, path, *g_config);
+}
+
+}  // namespace
+
+const char* receivedTail() { return g_tail; }
+
+void resetReceivedTail() {
+  std::memset(g_tail, ' ', kTailSize);
+  g_tail[kTailSize] = 0;
+}
+
+void receiveByte(uint8_t c) {
+  const PhoneEntry& entry = activeEntry;
+  if (captureState() == kCaptureRecording) captureWrite(c);
+  if (c == kBs && entry.destructiveBackspace) {
+    biosPutChar(static_cast<char>(kBs));
+    biosPutChar(' ');
+  }
+  if (c == kCr && entry.addLfAfterCr) biosPutChar(static_cast<char>(kLf));
+  if (entry.stripHighBits) c &= 0x7F;
+  if (c == kXoff) xoffNotice();
+  uint8_t passed = emulationReceive(entry.terminalType, c);
+  if (passed != 0) {
+    scrollbackAdd(passed);
+    scriptHook(passed, *g_config, activeEntry);
+    rollIn(g_tail, kTailSize - 2, static_cast<char>(passed));
+  }
+  if (g_config->zmodemAutoDownload && std::strstr(g_tail, kAutoDownloadPattern)) startAutoDownload();
+}

@@ -1,0 +1,66 @@
+#include "shell/shutdown.h"
+
+#include <cstdlib>
+
+#include "capture/session_capture.h"
+#include "common/config_record.h"
+#include "dialer/phone_directory.h"
+#include "host/platform.h"
+#include "script/script_state.h"
+#include "serial/line_signals.h"
+#include "serial/uart_driver.h"
+#include "shell/commands.h"
+#include "shell/session_state.h"
+#include "ui/critical_error.h"
+#include "ui/hooks.h"
+#include "ui/strings.h"
+#include "ui/window.h"
+
+namespace {
+
+bool g_registered = false;
+bool g_exitHandled = false;
+
+void atExit() { exitHandler(); }
+
+}  // namespace
+
+int shutDown() {
+  ConfigRecord& config = *g_config;
+  if (carrierDetect())
+    hangUpCommand(config.modemHangUpString, config.modemAttentionString, config.dtrHangUp != 0);
+  if (phoneDirectory.changed) savePhoneFile(trimBoth(config.phoneFilePath));
+  while (closeWindow()) {
+  }
+  releasePhoneDirectory();
+  closeScript(true);
+  captureShutdown();
+  delete g_config;
+  g_config = nullptr;
+  closePort();
+  return 0;
+}
+
+void registerExitHandler() {
+  g_exitHandled = false;
+  if (g_registered) return;
+  g_registered = true;
+  std::atexit(atExit);
+}
+
+void exitHandler() {
+  if (g_exitHandled) return;
+  g_exitHandled = true;
+  // Files still open (a fatal stop inside a command) are closed by the runtime at exit.
+  shutdownPort();
+  if (keyboardHookCount() > 0) setKeyboardHooks(false);
+  if (criticalErrorHookCount() > 0) setCriticalErrorHook(false);
+  setWindowBounds(1, 1, 80, 25);
+  setTextAttribute(startAttribute);
+  clearWindow();
+  writeString("\r\nThank you for using Vortel!\r\n");
+  writeString(kVersionLine);
+  writeString("\r\n");
+  cursorNormal();
+  host::stopPlatform();
+}

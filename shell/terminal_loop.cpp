@@ -1,0 +1,35 @@
+#include "shell/terminal_loop.h"
+
+#include "pc/keyboard.h"
+#include "serial/uart_driver.h"
+#include "shell/session_state.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace {
+
+// A keyboard poll that finds nothing waits for the next event, so during a burst the
+// key buffer is looked at directly (as in the BIOS data area) and polled only now and
+// then, in case the line never goes quiet.
+constexpr int kBytesPerKeyPoll = 512;
+
+void receiveBurst() {
+  for (int n = 1; pc::keyBufferEmpty(); ++n) {
+    int c = readByte();
+    if (c < 0) return;
+    receiveByte(static_cast<uint8_t>(c));
+    if (n % kBytesPerKeyPoll == 0 && keyPressed()) return;
+  }
+}
+
+}  // namespace
+
+void terminalLoop() {
+  resetReceivedTail();
+  cursorNormal();
+  while (!quitRequested) {
+    receiveBurst();
+    idleWork();
+    if (keyPressed()) keyboardStep();
+  }
+}

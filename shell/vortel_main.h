@@ -1,0 +1,4 @@
+// The vortel program, run after the platform is up.
+#pragma once
+
+int vortelMain(int argc, char** argv);

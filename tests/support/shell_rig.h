@@ -1,0 +1,58 @@
+// Fixture for the shell's tests: a fresh colour screen on the virtual clock, a modem-like
+// far end on COM1, an empty temporary directory as the current drive T:, the default
+// configuration and phone entry, keys from a script (host key-script syntax: {Alt-X},
+// {Enter}, {wait MS}, ...) and a log of every screen row that appeared.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/pc_test_line.h"
+
+namespace shelltest {
+
+// Answers every command line ended by CR with "\r\nOK\r\n" after a short delay; can
+// drop carrier when DTR drops or when it is told to hang up ("ATH").
+class ModemStub : public pctest::TestLine {
+ public:
+  bool answers = true;
+  bool carrierFollowsDtr = false;   // DTR low drops carrier
+  bool hangsUpOnAth = false;        // "ATH..." CR drops carrier
+  std::vector<uint64_t> transmitTimesUs;  // when each transmitted byte left the UART
+  bool transmit(uint8_t byte) override;
+  void setModemControl(bool dtr, bool rts) override;
+
+ private:
+  std::string command_;
+};
+
+// Keys are offered one at a time when the program looks for one; a {wait MS} holds
+// the keys after it until MS more milliseconds of virtual time have passed. When the
+// script is used up, nothing more is offered.
+void setKeys(const std::string& script);
+bool keysUsed();
+
+// Every distinct text a screen row showed since the fixture began (or clearScreenLog).
+bool appeared(const std::string& text);
+// The texts among `texts` that appeared, in the order they first appeared.
+std::vector<std::string> appearanceOrder(const std::vector<std::string>& texts);
+void clearScreenLog();
+
+std::string screenRow(int row);   // 80 cells of row (1-based), code page 437 bytes
+uint64_t virtualMs();             // virtual time since the fixture began
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string hostPath(const std::string& name) const { return root_ + "/" + name; }
+  ModemStub modem;
+
+ private:
+  std::string root_;
+  int savedDrive_ = 2;
+};
+
+}  // namespace shelltest
