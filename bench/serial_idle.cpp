@@ -21,11 +21,11 @@ double cpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-int measure(const std::string& spec, double seconds) {
+int measure(const std::string& farEnd, double seconds) {
   std::string error;
-  std::unique_ptr<pc::Line> line = host::makeLine(spec, error);
+  std::unique_ptr<pc::Line> line = host::makeLine(farEnd, error);
   if (!line) {
-    std::fprintf(stderr, "serial_idle: %s: %s\n", spec.c_str(), error.c_str());
+    std::fprintf(stderr, "serial_idle: %s: %s\n", farEnd.c_str(), error.c_str());
     return 1;
   }
   pc::installComPort(0, line.get());
@@ -50,7 +50,7 @@ int measure(const std::string& spec, double seconds) {
   double wall = double(pc::monotonicMicros() - start) / 1e6;
   std::printf("serial_idle: %-16s %.1f s quiet, CPU %.3f%% of one core (goal <= 0.5%%), "
               "%ld loop passes, %ld bytes\n",
-              spec.c_str(), wall, 100.0 * cpu / wall, passes, received);
+              farEnd.c_str(), wall, 100.0 * cpu / wall, passes, received);
   shutdownPort();
   pc::installComPort(0, nullptr);
   return 0;

@@ -23,12 +23,12 @@ double cpuSeconds() {
 }  // namespace
 
 int main() {
-  const std::string spec = "exec:cat >/dev/null";
+  const std::string farEnd = "exec:cat >/dev/null";
   const double seconds = 5.0;
   std::string error;
-  std::unique_ptr<pc::Line> line = host::makeLine(spec, error);
+  std::unique_ptr<pc::Line> line = host::makeLine(farEnd, error);
   if (!line) {
-    std::fprintf(stderr, "serial_send: %s: %s\n", spec.c_str(), error.c_str());
+    std::fprintf(stderr, "serial_send: %s: %s\n", farEnd.c_str(), error.c_str());
     return 1;
   }
   pc::installComPort(0, line.get());
@@ -55,7 +55,7 @@ int main() {
   double lineRate = 115200.0 / 10.0;  // bytes per second at 8N1
   std::printf("serial_send: %s, 115200 8N1, %.1f s, %ld bytes = %.0f B/s (%.1f%% of the "
               "line rate), CPU %.2f%% of one core (goal <= 10%%)\n",
-              spec.c_str(), wall, sent, double(sent) / wall, 100.0 * double(sent) / wall / lineRate,
+              farEnd.c_str(), wall, sent, double(sent) / wall, 100.0 * double(sent) / wall / lineRate,
               100.0 * cpu / wall);
   shutdownPort();
   pc::installComPort(0, nullptr);

@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -14,10 +15,11 @@ std::string configPath(const char* programDirectory) {
   return std::string(programDirectory ? programDirectory : "") + "VORTEL.CFG";
 }
 
-// An out-of-range value takes the field's default.
+// An out-of-range value takes the field's default. By value: the record is packed, so
+// its fields may sit at any address.
 template <typename T>
-void keepIn(T& value, int low, int high, T fallback) {
-  if (value < low || value > high) value = fallback;
+T kept(T value, int low, int high, T fallback) {
+  return value < low || value > high ? fallback : value;
 }
 
 // Text fields must stay NUL-terminated whatever the file held.
@@ -62,28 +64,29 @@ void clampConfig(ConfigRecord& r) {
   terminateTexts(r);
   ConfigRecord d;
   setConfigDefaults(d, "");
-  keepIn(r.backgroundColor, 0, 7, d.backgroundColor);
-  keepIn(r.textColor, 0, 15, d.textColor);
-  keepIn(r.comPortIndex, 0, 7, d.comPortIndex);
-  keepIn(r.dateFormat, 0, 2, d.dateFormat);
-  for (uint16_t* mode : {&r.asciiUploadCrMode, &r.asciiUploadLfMode, &r.asciiDownloadCrMode,
-                         &r.asciiDownloadLfMode})
-    keepIn(*mode, 0, 2, uint16_t{0});
-  keepIn(r.kermitFileFormat, 0, 1, d.kermitFileFormat);
-  keepIn(r.kermitPacketSize, 10, 94, d.kermitPacketSize);
-  keepIn(r.kermitPadCount, 0, 94, d.kermitPadCount);
+  r.backgroundColor = kept(r.backgroundColor, 0, 7, d.backgroundColor);
+  r.textColor = kept(r.textColor, 0, 15, d.textColor);
+  r.comPortIndex = kept(r.comPortIndex, 0, 7, d.comPortIndex);
+  r.dateFormat = kept(r.dateFormat, 0, 2, d.dateFormat);
+  r.asciiUploadCrMode = kept(r.asciiUploadCrMode, 0, 2, uint16_t{0});
+  r.asciiUploadLfMode = kept(r.asciiUploadLfMode, 0, 2, uint16_t{0});
+  r.asciiDownloadCrMode = kept(r.asciiDownloadCrMode, 0, 2, uint16_t{0});
+  r.asciiDownloadLfMode = kept(r.asciiDownloadLfMode, 0, 2, uint16_t{0});
+  r.kermitFileFormat = kept(r.kermitFileFormat, 0, 1, d.kermitFileFormat);
+  r.kermitPacketSize = kept(r.kermitPacketSize, 10, 94, d.kermitPacketSize);
+  r.kermitPadCount = kept(r.kermitPadCount, 0, 94, d.kermitPadCount);
   // The driver takes the IRQ from the low byte and serves the first controller only.
   for (int i = 0; i < 8; ++i)
     if ((r.comPorts[i].irq & 0xFF) > 7) r.comPorts[i].irq = d.comPorts[i].irq;
 
   PhoneEntry& e = r.defaultPhoneEntry;
   const PhoneEntry& de = d.defaultPhoneEntry;
-  keepIn(e.baudIndex, 0, 8, de.baudIndex);
-  keepIn(e.dataBits, 5, 8, de.dataBits);
-  keepIn(e.parityIndex, 0, 4, de.parityIndex);
-  keepIn(e.stopBits, 1, 2, de.stopBits);
-  keepIn(e.terminalType, 0, 4, de.terminalType);
-  keepIn(e.dialPrefixIndex, 0, 2, de.dialPrefixIndex);
+  e.baudIndex = kept(e.baudIndex, 0, 8, de.baudIndex);
+  e.dataBits = kept(e.dataBits, 5, 8, de.dataBits);
+  e.parityIndex = kept(e.parityIndex, 0, 4, de.parityIndex);
+  e.stopBits = kept(e.stopBits, 1, 2, de.stopBits);
+  e.terminalType = kept(e.terminalType, 0, 4, de.terminalType);
+  e.dialPrefixIndex = kept(e.dialPrefixIndex, 0, 2, de.dialPrefixIndex);
   if (!knownProtocol(e.defaultProtocol)) e.defaultProtocol = de.defaultProtocol;
 }
 

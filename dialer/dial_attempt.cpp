@@ -22,13 +22,16 @@ std::string trimmed(const char* text) { return trimBoth(text); }
 
 int timeFlags(const ConfigRecord& config) { return kTimeSeconds | (config.clock12Hour ? kTime12Hour : 0); }
 
-// "Dial Time:" or "Pause Time:" at (50,5) with the seconds left of `limit`.
-void writeCountdown(const char* label, int64_t start, int limit) {
-  int64_t left = limit - secondsSince(start);
+// "Dial Time:" or "Pause Time:" at (50,5) with the seconds left of `limit`; the elapsed
+// seconds, read once so that the count shown and the time-out agree.
+int64_t writeCountdown(const char* label, int64_t start, int limit) {
+  int64_t elapsed = secondsSince(start);
+  int64_t left = limit - elapsed;
   if (left < 0) left = 0;
   writeAt(50, 5, -1, label);
   writeAt(50 + static_cast<int>(std::strlen(label)) + 1, 5, kValueColor,
           formatIntRight(static_cast<int>(left), 3));
+  return elapsed;
 }
 
 std::string connectStatus(const char* window) {
@@ -83,8 +86,9 @@ void redialPause(const ConfigRecord& config) {
   drawFillRun(50, 5, 18, 0);
   int64_t start = pc::calendarSeconds();
   for (;;) {
-    writeCountdown("Pause Time:", start, config.redialPauseSeconds);
-    if (timeElapsed(start, config.redialPauseSeconds) || keyPressed()) break;
+    if (writeCountdown("Pause Time:", start, config.redialPauseSeconds) >= config.redialPauseSeconds ||
+        keyPressed())
+      break;
     pc::delayMs(250);
   }
   purgeReceive();
@@ -127,8 +131,7 @@ int dialOnce(DirectoryEntry& entry, ConfigRecord& config) {
   int outcome = 0;
   std::string status;
   while (outcome == 0) {
-    writeCountdown("Dial Time:", start, config.dialWaitSeconds);
-    if (timeElapsed(start, config.dialWaitSeconds)) {
+    if (writeCountdown("Dial Time:", start, config.dialWaitSeconds) >= config.dialWaitSeconds) {
       outcome = kDialGoOn;
       status = "Timed Out";
     } else {

@@ -13,9 +13,10 @@ constexpr int kFrameColor = 14;
 const char* const kParityNames[] = {"None ", "Odd  ", "Even ", "Mark ", "Space"};
 const char* const kTerminalNames[] = {"TTY   ", "ANSI  ", "VT-52 ", "VT-100"};
 
-// One pick list: the index of the chosen item, or -1 on Esc.
-int choose(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
-           int width, int left, int top, int current) {
+}  // namespace
+
+int chooseFromItems(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
+                    int width, int left, int top, int current) {
   PickList list{};
   list.itemCount = static_cast<int16_t>(count);
   list.itemWidth = static_cast<int16_t>(width);
@@ -33,8 +34,6 @@ int choose(int count, const char* const* items, const char* hotKeys, const int* 
   return -1;
 }
 
-}  // namespace
-
 const char* parityName(int parityIndex) {
   return parityIndex >= 0 && parityIndex < 5 ? kParityNames[parityIndex] : "     ";
 }
@@ -46,33 +45,33 @@ const char* terminalTypeName(int terminalType) {
 int chooseBaudRate(int left, int top, int baudIndex) {
   static const char* const items[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
   static const int hot[] = {1, 1, 1, 1, 1, 4, 2, 2, 3};
-  return choose(9, items, "312490875", hot, 6, left, top, baudIndex);
+  return chooseFromItems(9, items, "312490875", hot, 6, left, top, baudIndex);
 }
 
 int chooseDataBits(int left, int top, int dataBits) {
   static const char* const items[] = {"5", "6", "7", "8"};
-  int i = choose(4, items, "5678", nullptr, 1, left, top, dataBits - 5);
+  int i = chooseFromItems(4, items, "5678", nullptr, 1, left, top, dataBits - 5);
   return i < 0 ? -1 : i + 5;
 }
 
 int chooseParity(int left, int top, int parityIndex) {
-  return choose(5, kParityNames, "NOEMS", nullptr, 5, left, top, parityIndex);
+  return chooseFromItems(5, kParityNames, "NOEMS", nullptr, 5, left, top, parityIndex);
 }
 
 int chooseStopBits(int left, int top, int stopBits) {
   static const char* const items[] = {"1", "2"};
-  int i = choose(2, items, "12", nullptr, 1, left, top, stopBits - 1);
+  int i = chooseFromItems(2, items, "12", nullptr, 1, left, top, stopBits - 1);
   return i < 0 ? -1 : i + 1;
 }
 
 int chooseTerminalType(int left, int top, int terminalType) {
   static const int hot[] = {1, 1, 4, 4};
-  return choose(4, kTerminalNames, "TA51", hot, 6, left, top, terminalType);
+  return chooseFromItems(4, kTerminalNames, "TA51", hot, 6, left, top, terminalType);
 }
 
 int chooseBackspaceKey(int left, int top, int sendsBs) {
   static const char* const items[] = {"BS", "DEL"};
-  int i = choose(2, items, "BD", nullptr, 3, left, top, sendsBs ? 0 : 1);
+  int i = chooseFromItems(2, items, "BD", nullptr, 3, left, top, sendsBs ? 0 : 1);
   return i < 0 ? -1 : (i == 0 ? 1 : 0);
 }
 
@@ -84,5 +83,5 @@ int chooseDialPrefix(int left, int top, int prefixIndex, const ConfigRecord& con
     std::snprintf(texts[i], sizeof texts[i], "%d  %s", i + 1, trimRight(prefixes[i]));
     items[i] = texts[i];
   }
-  return choose(3, items, "123", nullptr, 28, left, top, prefixIndex);
+  return chooseFromItems(3, items, "123", nullptr, 28, left, top, prefixIndex);
 }

@@ -20,6 +20,18 @@ std::string directoryPart(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+// A record from a file may lack the NUL of a text field; every reader relies on it.
+void terminateTextFields(PhoneEntry& e) {
+  e.name[sizeof e.name - 1] = 0;
+  e.number[sizeof e.number - 1] = 0;
+  e.scriptName[sizeof e.scriptName - 1] = 0;
+  e.logonName[sizeof e.logonName - 1] = 0;
+  e.password[sizeof e.password - 1] = 0;
+  e.lastCallDate[sizeof e.lastCallDate - 1] = 0;
+  e.lastCallTime[sizeof e.lastCallTime - 1] = 0;
+  e.reserved124[sizeof e.reserved124 - 1] = 0;
+}
+
 void insertOrStop(RecordList& entries, const DirectoryEntry& item) {
   if (!insertAfterCurrent(entries, &item)) fatalOutOfMemory();
 }
@@ -62,6 +74,7 @@ int loadPhoneFile(const char* path, const PhoneEntry& templateEntry) {
         unreadable = true;
         break;
       }
+      terminateTextFields(record);
       insertOrStop(d.entries, unmarkedEntry(record));
     }
     if (criticalErrorOccurred()) unreadable = true;

@@ -97,6 +97,8 @@ bool fail(int& exitCode, const std::string& message) {
 
 bool startPlatform(int& argc, char** argv, int& exitCode) {
   exitCode = 0;
+  // A far end that goes away is a closed line, not a reason to end the program.
+  signal(SIGPIPE, SIG_IGN);
   bool exitNow = false;
   if (!parseOptions(argc, argv, exitNow)) {
     exitCode = 2;

@@ -25,9 +25,11 @@ bool poll() {
 
 }  // namespace
 
+// A look that finds nothing sleeps only when nothing else happened since the last
+// idle look, so a program draining received bytes between key checks never waits.
 bool keyWaiting() {
   if (poll()) return true;
-  idleWait();
+  idlePoll();
   return poll();
 }
 

@@ -21,6 +21,18 @@ void fillRow(int row, int left, int right, uint8_t attr) {
   }
 }
 
+// Moves count rows of a rectangle (bytes wide from column left) from row `from` to row
+// `to`, in the order overlapping rows need. Whole rows are contiguous: one move for all.
+void moveRows(int to, int from, int count, int left, size_t bytes) {
+  if (bytes == kTextColumns * 2) {
+    std::memmove(cell(to, 0), cell(from, 0), bytes * static_cast<size_t>(count));
+  } else if (to < from) {
+    for (int i = 0; i < count; ++i) std::memmove(cell(to + i, left), cell(from + i, left), bytes);
+  } else {
+    for (int i = count - 1; i >= 0; --i) std::memmove(cell(to + i, left), cell(from + i, left), bytes);
+  }
+}
+
 // Rows are moved within the rectangle only; dir +1 scrolls up, -1 down.
 void scroll(int top, int left, int bottom, int right, int lines, uint8_t attr, int dir) {
   top = std::clamp(top, 0, kTextRows - 1);
@@ -30,12 +42,13 @@ void scroll(int top, int left, int bottom, int right, int lines, uint8_t attr, i
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
+  int kept = height - lines;
   size_t bytes = static_cast<size_t>(right - left + 1) * 2;
   if (dir > 0) {
-    for (int r = top; r + lines <= bottom; ++r) std::memmove(cell(r, left), cell(r + lines, left), bytes);
-    for (int r = bottom - lines + 1; r <= bottom; ++r) fillRow(r, left, right, attr);
+    moveRows(top, top + lines, kept, left, bytes);
+    for (int r = top + kept; r <= bottom; ++r) fillRow(r, left, right, attr);
   } else {
-    for (int r = bottom; r - lines >= top; --r) std::memmove(cell(r, left), cell(r - lines, left), bytes);
+    moveRows(top + lines, top, kept, left, bytes);
     for (int r = top; r < top + lines; ++r) fillRow(r, left, right, attr);
   }
 }

@@ -1,5 +1,7 @@
 #include "shell/alt_command.h"
 
+#include "dialer/dial_commands.h"
+#include "shell/alt_commands.h"
 #include "shell/commands.h"
 
 namespace {
@@ -15,6 +17,32 @@ struct AltCommandEntry {
 // the emulation but doing nothing.
 constexpr AltCommandEntry kAltCommands[] = {
     {0x2D, exitCommand},  // Alt-X
+    {0x1E, chatCommand},          // Alt-A
+    {0x30, breakCommand},         // Alt-B
+    {0x2E, clearScreenCommand},   // Alt-C
+    {0x20, dialScreenCommand},    // Alt-D
+    {0x12, localEchoCommand},     // Alt-E
+    {0x21, lineFeedCommand},      // Alt-F
+    {0x23, hangUpKeyCommand},     // Alt-H
+    {0x17, modemCommandMenu},     // Alt-I
+    {0x26, lineStatusCommand},    // Alt-L
+    {0x32, manualDialCommand},    // Alt-M
+    {0x18, dosShellCommand},      // Alt-O
+    {0x19, portCommand},          // Alt-P
+    {0x10, quickRedialCommand},   // Alt-Q
+    {0x13, externalProgramMenu},  // Alt-R
+    {0x14, terminalTypeCommand},  // Alt-T
+    {0x11, writeScreenCommand},   // Alt-W
+    {0x3B, helpCommand},          // F1
+    {0x3C, sendNameCommand},      // F2
+    {0x3D, sendPasswordCommand},  // F3
+    {0x3E, sendTagLineCommand},   // F4
+    {0x24, swallowKey},           // Alt-J, until scripts can be joined
+    {0x25, swallowKey},           // Alt-K, until the scrollback viewer
+    {0x1F, swallowKey},           // Alt-S, until session capture
+    {0x16, swallowKey},           // Alt-U, until the setup editor
+    {0x49, swallowKey},           // PgUp, until the transfer prompts
+    {0x51, swallowKey},           // PgDn, until the transfer prompts
     {0x22, swallowKey},   // Alt-G
     {0x31, swallowKey},   // Alt-N
     {0x2F, swallowKey},   // Alt-V

@@ -26,7 +26,7 @@ void eventCompleted() {
 
 void idleWork() {
   ConfigRecord& config = *g_config;
-  scriptHook(0, config, activeEntry);
+  scriptHook(0, config, phoneDirectory.activeEntry);
   if (phoneDirectory.dialRequest && !scriptRunning() && !carrierDetect()) {
     dialFromDirectory(config, localEchoOn);
   } else if (timedEventWaiting && !scriptRunning() && !carrierDetect()) {

@@ -1,5 +1,6 @@
 // A typed key: extended keys to the Alt-key commands or the emulation's key map, others
 // through the active entry's keyboard translations to the line.
+#include "dialer/phone_directory.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/alt_command.h"
@@ -19,16 +20,17 @@ void resetGuessedFileName() {
 }
 
 void keyboardStep() {
+  const PhoneEntry& entry = phoneDirectory.activeEntry;
   int key = getKey();
   if (key == 0) {
     auto scan = static_cast<uint8_t>(getKey());
-    if (!altCommand(scan)) emulationKey(activeEntry.terminalType, scan);
+    if (!altCommand(scan)) emulationKey(entry.terminalType, scan);
     return;
   }
   auto k = static_cast<uint8_t>(key);
   if (k > 32 && k < 127) rollIn(guessedFileName, 12, static_cast<char>(k));
-  if (activeEntry.stripHighBits) k &= 0x7F;
-  if (k == 8 && !activeEntry.backspaceSendsBs) k = 127;
+  if (entry.stripHighBits) k &= 0x7F;
+  if (k == 8 && !entry.backspaceSendsBs) k = 127;
   if (k == 27 && scriptRunning() && askYesNo("Quit Script?", false, 15) == 1) {
     closeScript(true);
     return;

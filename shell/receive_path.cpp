@@ -7,6 +7,7 @@
 #include "capture/scrollback.h"
 #include "capture/session_capture.h"
 #include "common/config_record.h"
+#include "dialer/phone_directory.h"
 #include "pc/clock.h"
 #include "script/script_state.h"
 #include "serial/line_signals.h"
@@ -55,7 +56,7 @@ void resetReceivedTail() {
 }
 
 void receiveByte(uint8_t c) {
-  const PhoneEntry& entry = activeEntry;
+  PhoneEntry& entry = phoneDirectory.activeEntry;
   if (captureState() == kCaptureRecording) captureWrite(c);
   if (c == kBs && entry.destructiveBackspace) {
     biosPutChar(static_cast<char>(kBs));
@@ -67,7 +68,7 @@ void receiveByte(uint8_t c) {
   uint8_t passed = emulationReceive(entry.terminalType, c);
   if (passed != 0) {
     scrollbackAdd(passed);
-    scriptHook(passed, *g_config, activeEntry);
+    scriptHook(passed, *g_config, entry);
     rollIn(g_tail, kTailSize - 2, static_cast<char>(passed));
   }
   if (g_config->zmodemAutoDownload && std::strstr(g_tail, kAutoDownloadPattern)) startAutoDownload();

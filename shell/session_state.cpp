@@ -5,4 +5,4 @@ uint8_t localEchoOn = 0;
 uint8_t quitRequested = 0;
 uint16_t timedEventWaiting = 0;
 uint8_t startAttribute = 0x07;
-PhoneEntry activeEntry{};
+DirectoryEntry& activeEntry = phoneDirectory.activeEntry;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/phone_entry.h"
+#include "dialer/phone_directory.h"
 #include "ui/strings.h"
 
 inline constexpr const char* kVersionLine = "Vortel Version 2.30";
@@ -15,6 +15,6 @@ extern uint8_t quitRequested;        // ends the terminal loop
 extern uint16_t timedEventWaiting;   // a -T event is pending or fired and unacknowledged
 extern uint8_t startAttribute;       // the screen's text attribute at start, restored at exit
 
-// The entry of the current or last call; its terminal settings drive the terminal.
-// It lives here until the phone directory holds it.
-extern PhoneEntry activeEntry;
+// The directory's activeEntry under the shell's name for it: the entry of the current or
+// last call, whose terminal settings drive the terminal.
+extern DirectoryEntry& activeEntry;

@@ -44,7 +44,7 @@ void startTerminalScreen() {
 
 void loadDirectory() {
   loadPhoneFile(trimBoth(g_config->phoneFilePath), g_config->defaultPhoneEntry);
-  activeEntry = g_config->defaultPhoneEntry;
+  phoneDirectory.activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
   phoneDirectory.dialScreenPending = g_config->dialScreenAfterCalls;
 }
 

@@ -1,5 +1,6 @@
 // Text output in the current window through either output path, and the BIOS-only calls
 // (character with attribute, teletype, scrolling).
+#include <algorithm>
 #include <cstring>
 
 #include "pc/video.h"
@@ -172,9 +173,14 @@ void fillWindow(char ch, uint8_t attribute) {
 void clearWindow() {
   const TextState& s = textState();
   if (directVideoOn()) {
-    for (int row = s.windowTop; row <= s.windowBottom; ++row)
-      for (int col = s.windowLeft; col <= s.windowRight; ++col)
-        ui_detail::putCell(col, row, ' ', s.attribute);
+    // One run of blanks per row, clipped to the screen as single cells would be.
+    int left = std::max<int>(s.windowLeft, 1), right = std::min<int>(s.windowRight, pc::kTextColumns);
+    int top = std::max<int>(s.windowTop, 1), bottom = std::min<int>(s.windowBottom, pc::kTextRows);
+    const uint8_t blank[2] = {' ', s.attribute};
+    for (int row = top; row <= bottom; ++row) {
+      uint8_t* cell = pc::videoMemory() + ((row - 1) * pc::kTextColumns + left - 1) * 2;
+      for (int col = left; col <= right; ++col, cell += 2) std::memcpy(cell, blank, 2);
+    }
   } else {
     pc::scrollUp(s.windowTop - 1, s.windowLeft - 1, s.windowBottom - 1, s.windowRight - 1, 0,
                  s.attribute);
@@ -184,6 +190,21 @@ void clearWindow() {
 
 void biosPutChar(char ch) {
   uint8_t c = static_cast<uint8_t>(ch);
+  TextState& s = textState();
+  // Most characters land before the screen's last column and are not controls the teletype
+  // acts on: blank-then-teletype then comes down to storing the character with the current
+  // attribute and stepping the cursor one column, in the BIOS and in the text state alike.
+  int row = s.windowTop + s.cursorRow - 2, col = s.windowLeft + s.cursorColumn - 2;
+  if ((c < 7 || c > 13) && row >= 0 && row < pc::kTextRows && col >= 0 &&
+      col < pc::kTextColumns - 1) {
+    uint8_t* cell = pc::videoMemory() + (row * pc::kTextColumns + col) * 2;
+    cell[0] = c;
+    cell[1] = s.attribute;
+    pc::setCursorPosition(row, col + 1);
+    ++s.cursorColumn;
+    if (s.cursorRow < 1) s.cursorRow = 1;  // as taking the row back from the BIOS does
+    return;
+  }
   ui_detail::syncCursor();
   if (c != 9 && c != 10 && c != 11 && c != 12 && c != 13) pc::writeCharAttr(' ', currentAttr(), 1);
   pc::teletype(c);

@@ -16,6 +16,7 @@
 
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "support/harness_home.h"
 
 namespace {
 
@@ -102,14 +103,15 @@ TEST(HeadlessKeys, OfferedOneAtATimeWhenLookedFor) {
   fs::remove_all(dir);
 }
 
-// Runs of the program itself.
+// Runs of the program itself, in a program directory with a valid configuration.
 class HeadlessRun : public testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    char templ[] = "/tmp/headless_runXXXXXX";
+    char templ[] = "/tmp/headlessXXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir = templ;
+    harness::prepareHome((dir / "home").string());
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -134,39 +136,51 @@ class HeadlessRun : public testing::Test {
     for (std::string line; std::getline(s, line);) out.push_back(line);
     return out;
   }
+  // The row where terminal output begins, below the start-up text.
+  static constexpr size_t kFirstTerminalRow = 7;
+  std::string terminalRow(const std::string& name) {
+    std::vector<std::string> rows = lines(file(name));
+    return rows.size() > kFirstTerminalRow ? rows[kFirstTerminalRow] : "";
+  }
 };
 
 TEST_F(HeadlessRun, ScriptDumpsAndQuits) {
-  ASSERT_EQ(run("hello \xe2\x94\x80{until hello \xe2\x94\x80}{dump first}{Enter}second{until second}{Alt-X}"), 0)
+  ASSERT_EQ(run(std::string(harness::kPastStartUp) +
+                "hello \xe2\x94\x80{until hello \xe2\x94\x80}{dump first}{Enter}second{until second}"
+                "{dump second}" + harness::kExitAndKeepLine),
+            0)
       << file("stderr.txt");
   std::vector<std::string> first = lines(file("first"));
   ASSERT_EQ(first.size(), 25u);
+  EXPECT_EQ(first[0].substr(0, 19), "Vortel Version 2.30");
   // Box drawing typed as UTF-8 went out as code page 437 and came back as a glyph.
-  EXPECT_EQ(first[0], "hello \xe2\x94\x80" + std::string(73, ' '));
-  EXPECT_EQ(first[1], std::string(80, ' '));
+  EXPECT_EQ(first[kFirstTerminalRow], "hello \xe2\x94\x80" + std::string(73, ' '));
+  EXPECT_EQ(first[kFirstTerminalRow + 1], std::string(80, ' '));
   std::vector<std::string> attrs = lines(file("first.attrs"));
   ASSERT_EQ(attrs.size(), 25u);
-  EXPECT_EQ(attrs[0].size(), 160u);
-  EXPECT_EQ(attrs[0].substr(0, 4), "0707");
-  // The screen at exit: Enter is CR, so "second" overwrote the first line.
+  EXPECT_EQ(attrs[kFirstTerminalRow].size(), 160u);
+  EXPECT_EQ(attrs[kFirstTerminalRow].substr(0, 4), "0707");
+  // Enter is CR, so "second" overwrote the typed line.
+  EXPECT_EQ(terminalRow("second").substr(0, 9), "second\xe2\x94\x80");
+  // The screen at exit is the farewell.
   std::vector<std::string> last = lines(file("screen.txt"));
   ASSERT_EQ(last.size(), 25u);
-  EXPECT_EQ(last[0].substr(0, 9), "second\xe2\x94\x80");
+  EXPECT_EQ(last[1].substr(0, 27), "Thank you for using Vortel!");
   EXPECT_EQ(lines(file("attrs.txt")).size(), 25u);
 }
 
 TEST_F(HeadlessRun, TimeoutEndsWith124AndWritesTheScreen) {
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run("waiting", "--timeout 0.5"), 124);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(lines(file("screen.txt"))[0].substr(0, 7), "waiting");
+  EXPECT_EQ(run(std::string(harness::kPastStartUp) + "waiting", "--timeout 5"), 124);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+  EXPECT_EQ(terminalRow("screen.txt").substr(0, 7), "waiting");
   EXPECT_NE(file("stderr.txt").find("timeout"), std::string::npos);
 }
 
 TEST_F(HeadlessRun, UntilThatNeverComesEndsWith3) {
-  EXPECT_EQ(run("typed{until never shown}{Alt-X}"), 3);
+  EXPECT_EQ(run(std::string(harness::kPastStartUp) + "typed{until never shown}" + harness::kExitAndKeepLine), 3);
   EXPECT_NE(file("stderr.txt").find("never shown"), std::string::npos);
-  EXPECT_EQ(lines(file("screen.txt"))[0].substr(0, 5), "typed");
+  EXPECT_EQ(terminalRow("screen.txt").substr(0, 5), "typed");
 }
 
 TEST_F(HeadlessRun, BadScriptIsRefusedBeforeTheRun) {

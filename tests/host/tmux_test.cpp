@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "support/harness_home.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,6 +36,10 @@ class TmuxTerminal : public testing::Test {
     char templ[] = "/tmp/tmux_termXXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir = templ;
+    // TTY draws every byte that comes back as its own glyph, controls and Esc included.
+    ConfigRecord config = harness::defaultConfigFor((dir / "home").string());
+    config.defaultPhoneEntry.terminalType = 0;
+    harness::prepareHome((dir / "home").string(), config);
     // After vortel ends, the pane shows its exit status and the terminal modes.
     std::string inner = "'" VORTEL_BIN_DIR "/vortel' --home '" + dir.string() +
                         "/home' --com1 exec:cat; echo EXIT=$?; stty -a | tr ' ' '\\n' | "
@@ -49,17 +55,40 @@ class TmuxTerminal : public testing::Test {
   std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
   std::string pane() { return output(tmux("capture-pane -p -t main")); }
-  // Waits up to 5 s for text to appear in the pane.
-  bool shows(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+  // Waits up to `ms` for text to appear in the pane.
+  bool shows(const std::string& text, int ms = 5000) {
+    for (int waited = 0;; waited += 50) {
       if (pane().find(text) != std::string::npos) return true;
+      if (waited >= ms) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  bool gone(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (pane().find(text) == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
+  // Past the splash screen, which throws away keys typed in its first second (a stray
+  // "x" at the modem question is refused there), and "No" to sending the modem string.
+  void startTerminal() {
+    ASSERT_TRUE(shows("Press any key to continue")) << pane();
+    const std::string question = "Send modem initialization string?";
+    bool asked = false;
+    for (int tries = 0; tries < 10 && !asked; ++tries) {
+      send("x");
+      asked = shows(question, 1000);
+    }
+    ASSERT_TRUE(asked) << pane();
+    send("n");
+    ASSERT_TRUE(gone(question)) << pane();
+  }
 };
 
 TEST_F(TmuxTerminal, KeysReachTheLineAndTheScreenShowsIt) {
+  startTerminal();
+  if (HasFatalFailure()) return;
   send("-l 'hello '");
   ASSERT_TRUE(shows("hello")) << pane();
   // Typed UTF-8 goes out as code page 437 and is drawn back as the same glyph.
@@ -69,13 +98,13 @@ TEST_F(TmuxTerminal, KeysReachTheLineAndTheScreenShowsIt) {
   // pictures of codes 3, 19, 17 and 16; none of them stops or pauses the program.
   send("C-c C-s C-q C-p");
   EXPECT_TRUE(shows("\xe2\x99\xa5\xe2\x80\xbc\xe2\x97\x84\xe2\x96\xba")) << pane();
-  // A lone Esc becomes the Esc key after its short wait (drawn as the arrow of 27); an
-  // arrow key is an extended key, which this terminal does not send.
+  // A lone Esc becomes the Esc key after its short wait (drawn as the arrow of 27); Up
+  // is then the extended key Up, whose scan code 0x48 ("H") TTY sends.
   send("Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Esc then Up at once is Alt-Up
   send("Up");
   send("-l '!'");
-  EXPECT_TRUE(shows("\xe2\x96\xba\xe2\x86\x90!")) << pane();
+  EXPECT_TRUE(shows("\xe2\x96\xba\xe2\x86\x90H!")) << pane();
 
   // Too small a terminal gets a notice; the screen comes back when it is large again.
   std::system(tmux("resize-window -t main -x 60 -y 20").c_str());
@@ -83,9 +112,15 @@ TEST_F(TmuxTerminal, KeysReachTheLineAndTheScreenShowsIt) {
   std::system(tmux("resize-window -t main -x 100 -y 30").c_str());
   EXPECT_TRUE(shows("hello \xe2\x94\x80")) << pane();
 
-  // Alt-X (Esc x) quits with status 0 and leaves the terminal in normal mode.
+  // Alt-X (Esc x) asks first; after "Yes" to leaving and "No" to hanging up the line it
+  // quits with status 0, says goodbye and leaves the terminal in normal mode.
   send("M-x");
+  ASSERT_TRUE(shows("Exit from Vortel?")) << pane();
+  send("y");
+  ASSERT_TRUE(shows("Hang Up Modem?")) << pane();
+  send("n");
   EXPECT_TRUE(shows("EXIT=0")) << pane();
+  EXPECT_TRUE(shows("Thank you for using Vortel!")) << pane();
   EXPECT_TRUE(shows("\nicanon")) << pane();
 }
 

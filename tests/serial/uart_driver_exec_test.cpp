@@ -21,7 +21,6 @@ TEST_F(ExecLine, FastSenderHeldOffWhileNobodyReads) {
   // byte arrives, in order, and carrier drops once the child has ended.
   const std::string data = serialtest::allByteValues(serialtest::kStreamBytes);
   std::string path = writeFile("stream.bin", data);
-  ctsRtsEnabled = 1;
   start("exec:cat '" + path + "'");
   std::string got = readWithPauses(data.size(), [] {
     EXPECT_GT(receiveCount(), 1536);

@@ -312,6 +312,18 @@ TEST_F(UartDriverTest, ModemStatusChangesMoveTheHardwareHolds) {
   EXPECT_EQ(flowFlags(), 0);
 }
 
+TEST_F(UartDriverTest, ReceiveErrorIsAcknowledgedAndDropped) {
+  open();
+  rig.line.queueReceive("ab");
+  ASSERT_TRUE(waitFor([] { return receiveCount() == 2; }));
+  rig.uart().receiveBreak();
+  letTimePass(1000);
+  EXPECT_EQ(pc::inPort(kCom1 + 2) & 0x0F, 0x01);  // nothing left pending
+  rig.line.queueReceive("cd");
+  ASSERT_TRUE(waitFor([] { return receiveCount() == 4; }));
+  EXPECT_EQ(readAll(), "abcd");
+}
+
 TEST_F(UartDriverTest, PumpForcesItsOwnHoldOpen) {
   // The ring above the hold mark holds the transmitter too; with nobody reading, the
   // pump's budget ends the hold rather than keeping the byte for ever.

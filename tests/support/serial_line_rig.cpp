@@ -45,11 +45,14 @@ void SerialLineRig::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
-void SerialLineRig::start(const std::string& spec) {
+void SerialLineRig::start(const std::string& farEnd) {
   std::string error;
-  line_ = host::makeLine(spec, error);
+  line_ = host::makeLine(farEnd, error);
   ASSERT_TRUE(line_) << error;
   pc::installComPort(0, line_.get());
+  // RTS/CTS as a program would have it: the far end may answer faster than the program
+  // gets round to reading (a far end that is slow to take bytes stalls the pump).
+  ctsRtsEnabled = 1;
   PortSettings s{0, 8, 8, 0, 1};
   ASSERT_EQ(openPort(s), 0);
   setPortParameters(s);

@@ -1,4 +1,4 @@
-// COM1 wired to a real far end (a host line from a line spec) with the UART driver open
+// COM1 wired to a real far end (a host line) with the UART driver open
 // on it, for tests of the driver against child processes and network peers. The wire
 // runs on the virtual clock, so a MiB at 115200 bit/s takes as long as the host needs to
 // move it; waits for the far end are bounded in real time.
@@ -28,8 +28,9 @@ class SerialLineRig : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // COM1 on the line `spec`, open at 115200 8N1 with DTR and RTS up.
-  void start(const std::string& spec);
+  // COM1 wired to `farEnd` (as --comN takes it), open at 115200 8N1, DTR and RTS up,
+  // RTS/CTS flow control on.
+  void start(const std::string& farEnd);
   // A file in the test's scratch directory; returns its path.
   std::string writeFile(const std::string& name, const std::string& data);
   // Receives until `text` has been seen; `seen` gets everything received.

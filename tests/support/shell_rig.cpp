@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -37,8 +38,36 @@ struct Key {
 std::deque<Key> g_keys;
 uint64_t g_startUs = 0;
 
+std::string rowOf(const uint8_t* video, int row);
+
+int g_pastEnd = 0;
+uint64_t g_lastPastEndUs = 0;
+bool g_escAfterScript = true;
+// As the headless terminal does: a flush of typed-ahead keys does not swallow the script.
+constexpr uint64_t kKeyGapUs = 20'000;
+uint64_t g_lastKeyUs = 0;
+constexpr uint64_t kPastEndGapUs = 1'000'000;
+
 void offerKey() {
-  if (g_keys.empty() || !pc::keyBufferEmpty() || pc::monotonicMicros() < g_keys.front().notBeforeUs) return;
+  if (!pc::keyBufferEmpty()) return;
+  if (g_keys.empty()) {
+    if (!g_escAfterScript) return;
+    // A program still waiting for a key after the script gets Esc now and then (never
+    // during a flush of typed-ahead keys), so that a test that went wrong ends.
+    uint64_t now = pc::monotonicMicros();
+    if (now - g_lastPastEndUs < kPastEndGapUs) return;
+    g_lastPastEndUs = now;
+    if (++g_pastEnd > 200) {
+      std::fprintf(stderr, "shell test: the program kept asking for keys after the script; the screen:\n");
+      for (int r = 0; r < 25; ++r) std::fprintf(stderr, "%s\n", rowOf(pc::videoMemory(), r).c_str());
+      std::abort();
+    }
+    pc::pushKey(0x01, 27);
+    return;
+  }
+  uint64_t now = pc::monotonicMicros();
+  if (now < g_keys.front().notBeforeUs || now - g_lastKeyUs < kKeyGapUs) return;
+  g_lastKeyUs = now;
   pc::setShiftFlags(g_keys.front().shift);
   pc::pushKey(g_keys.front().scan, g_keys.front().ch);
   g_keys.pop_front();
@@ -97,7 +126,9 @@ void setKeys(const std::string& script) {
   std::string error;
   ASSERT_TRUE(host::parseKeyScript(script, steps, error)) << error;
   g_keys.clear();
+  g_pastEnd = 0;
   uint64_t notBefore = pc::monotonicMicros();
+  g_lastPastEndUs = notBefore;
   for (const host::ScriptStep& step : steps) {
     if (step.kind == host::ScriptStep::Wait) notBefore += step.milliseconds * 1000ull;
     else if (step.kind == host::ScriptStep::Key)
@@ -106,6 +137,8 @@ void setKeys(const std::string& script) {
 }
 
 bool keysUsed() { return g_keys.empty() && pc::keyBufferEmpty(); }
+int keysPastEnd() { return g_pastEnd; }
+void offerEscAfterScript(bool on) { g_escAfterScript = on; }
 
 bool appeared(const std::string& text) {
   g_log.service(0);
@@ -142,7 +175,11 @@ void ShellTest::SetUp() {
   modem.setDsr(true);
   pc::installComPort(0, &modem);
   g_keys.clear();
+  g_pastEnd = 0;
+  g_lastPastEndUs = pc::monotonicMicros();
+  g_escAfterScript = true;
   pc::setKeySource(offerKey);
+  pc::setKeyWaitHook(nullptr);
   g_log.reset();
   pc::addDevice(&g_log);
 
@@ -155,11 +192,11 @@ void ShellTest::SetUp() {
 
   g_config = new ConfigRecord;
   setConfigDefaults(*g_config, "");
-  activeEntry = g_config->defaultPhoneEntry;
+  releasePhoneDirectory();
+  phoneDirectory.activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
   programDir[0] = 0;
   localEchoOn = quitRequested = 0;
   timedEventWaiting = 0;
-  phoneDirectory = PhoneDirectory{};
   xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
   setCaptureState(kCaptureClosed);
   clearCapturedBytes();

@@ -28,11 +28,16 @@ class ModemStub : public pctest::TestLine {
   std::string command_;
 };
 
-// Keys are offered one at a time when the program looks for one; a {wait MS} holds
+// Keys are offered one at a time when the program looks for one, at least 20 ms of
+// virtual time apart (so a flush of typed-ahead keys takes none); a {wait MS} holds
 // the keys after it until MS more milliseconds of virtual time have passed. When the
-// script is used up, nothing more is offered.
+// script is used up, Esc is offered once a second of virtual time (counted), so that a
+// run that went wrong still ends.
 void setKeys(const std::string& script);
 bool keysUsed();
+int keysPastEnd();
+// Off for runs that must wait undisturbed after the script (they end by themselves).
+void offerEscAfterScript(bool on);
 
 // Every distinct text a screen row showed since the fixture began (or clearScreenLog).
 bool appeared(const std::string& text);

@@ -1,0 +1,270 @@
+// The terminal loop's receive path, keyboard path and idle work.
+#include "shell/terminal_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/scrollback.h"
+#include "capture/session_capture.h"
+#include "common/config_record.h"
+#include "dialer/phone_directory.h"
+#include "pc/clock.h"
+#include "pc/device.h"
+#include "pc/keyboard.h"
+#include "script/script_state.h"
+#include "serial/uart_driver.h"
+#include "shell/session_state.h"
+#include "support/shell_rig.h"
+#include "terminal/emulation.h"
+#include "transfer/dispatcher.h"
+#include "ui/paths.h"
+#include "ui/window.h"
+
+namespace {
+
+using shelltest::appeared;
+using shelltest::screenRow;
+
+class TerminalLoopTest : public shelltest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    PortSettings s{0, 8, 8, 0, 1};
+    ASSERT_EQ(openPort(s), 0);
+    setPortParameters(s);
+    resetReceivedTail();
+    resetGuessedFileName();
+    freshScreen();
+  }
+  void freshScreen() {
+    resetEmulations();
+    setTextAttribute(0x07);
+    clearWindow();
+    gotoXY(1, 1);
+  }
+  void feed(const std::string& bytes) {
+    for (char c : bytes) receiveByte(static_cast<uint8_t>(c));
+  }
+  void letTimePass(uint64_t ms) {
+    uint64_t end = pc::monotonicMicros() + ms * 1000;
+    while (pc::monotonicMicros() < end) pc::idleWaitUntil(end);
+  }
+  // Types one key (character, or 0 and a scan code) and runs the keyboard step.
+  void type(uint8_t ch, uint8_t scan = 0) {
+    pc::pushKey(scan, ch);
+    keyboardStep();
+    letTimePass(2);
+  }
+  static std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+};
+
+// What each received byte becomes under the active entry's translations: the capture
+// takes it as it arrived, the screen and the scrollback what is left after them.
+TEST_F(TerminalLoopTest, ReceivePathOrder) {
+  struct Case {
+    const char* name;
+    int terminalType;
+    bool strip, destructiveBs, lfAfterCr, capturing;
+    std::string in;
+    std::string captured, passedOn;
+    std::vector<std::string> rows;  // screen rows from the top, trailing blanks trimmed
+    int cursorColumn, cursorRow;
+  };
+  const std::vector<Case> cases = {
+      {"plain", 0, false, false, false, true, "AB", "AB", "AB", {"AB"}, 3, 1},
+      {"not capturing", 0, false, false, false, false, "AB", "", "AB", {"AB"}, 3, 1},
+      {"strip high bit", 0, true, false, false, true, "\xC1", "\xC1", "A", {"A"}, 2, 1},
+      {"high bit kept", 0, false, false, false, true, "\xC1", "\xC1", "\xC1", {"\xC1"}, 2, 1},
+      {"destructive BS", 0, false, true, false, true, "AB\b", "AB\b", "AB\b", {"A"}, 2, 1},
+      {"plain BS", 0, false, false, false, true, "AB\b", "AB\b", "AB\b", {"AB"}, 2, 1},
+      {"LF after CR", 0, false, false, true, true, "AB\rC", "AB\rC", "AB\rC", {"AB", "C"}, 2, 2},
+      {"CR alone", 0, false, false, false, true, "AB\rC", "AB\rC", "AB\rC", {"CB"}, 2, 1},
+      {"CR LF with LF after CR", 0, false, false, true, true, "A\r\nB", "A\r\nB", "A\r\nB", {"A", "", "B"}, 2, 3},
+      {"ANSI consumes its sequences", 1, false, false, false, true, "\x1b[1mX", "\x1b[1mX", "X", {"X"}, 2, 1},
+      {"unknown terminal type", 9, false, false, false, true, "AB", "AB", "", {""}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectoryEntry& e = phoneDirectory.activeEntry;
+    e.terminalType = static_cast<uint8_t>(c.terminalType);
+    e.stripHighBits = c.strip;
+    e.destructiveBackspace = c.destructiveBs;
+    e.addLfAfterCr = c.lfAfterCr;
+    setCaptureState(c.capturing ? kCaptureRecording : kCaptureClosed);
+    clearCapturedBytes();
+    clearScrollbackCharacters();
+    freshScreen();
+    feed(c.in);
+    EXPECT_EQ(capturedBytes(), c.captured);
+    EXPECT_EQ(scrollbackCharacters(), c.passedOn);
+    for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(trimmed(screenRow(int(r) + 1)), c.rows[r]) << "row " << r + 1;
+    EXPECT_EQ(cursorX(), c.cursorColumn);
+    EXPECT_EQ(cursorY(), c.cursorRow);
+    std::string tail = receivedTail();
+    EXPECT_EQ(tail.substr(tail.size() - c.passedOn.size()), c.passedOn);
+  }
+}
+
+TEST_F(TerminalLoopTest, ReceivedTailKeepsTheNewest18) {
+  EXPECT_EQ(std::string(receivedTail()), std::string(20, ' '));
+  feed("0123456789abcdefghijKLM");
+  EXPECT_EQ(std::string(receivedTail()), "56789abcdefghijKLM");
+}
+
+TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
+  const std::string start = std::string("rz\r**") + '\x18';
+  for (int type : {0, 1, 3}) {
+    for (bool enabled : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "terminal type " << type << (enabled ? " on" : " off"));
+      phoneDirectory.activeEntry.terminalType = static_cast<uint8_t>(type);
+      g_config->zmodemAutoDownload = enabled;
+      resetEmulations();
+      resetReceivedTail();
+      clearTransferCalls();
+      feed(start);
+      EXPECT_EQ(transferCalls(), 0);
+      feed("B");
+      ASSERT_EQ(transferCalls(), enabled ? 1 : 0);
+      if (!enabled) continue;
+      EXPECT_EQ(lastTransferCall().direction, kDirectionReceive);
+      EXPECT_EQ(lastTransferCall().protocol, kProtocolZmodem);
+      EXPECT_EQ(lastTransferCall().path, normalizeDirectory(g_config->downloadDirectory));
+      resetReceivedTail();  // as the dispatcher does after a Zmodem transfer
+      feed("00");
+      EXPECT_EQ(transferCalls(), 1);
+    }
+  }
+}
+
+TEST_F(TerminalLoopTest, XoffNoticeAndResume) {
+  for (uint8_t xonXoff : {1, 0}) {
+    SCOPED_TRACE(int(xonXoff));
+    xonXoffEnabled = xonXoff;
+    shelltest::clearScreenLog();
+    modem.queueReceive(uint8_t{0x13});
+    letTimePass(1);
+    uint64_t begin = pc::monotonicMicros();
+    for (int c; (c = readByte()) >= 0;) receiveByte(static_cast<uint8_t>(c));
+    receiveByte(0x13);  // also when the driver kept it out of the ring
+    double ms = double(pc::monotonicMicros() - begin) / 1000;
+    EXPECT_EQ(appeared("XOFF Received"), xonXoff == 1);
+    EXPECT_GE(ms, xonXoff ? 300 : 0);
+    EXPECT_LT(ms, xonXoff ? 700 : 1);
+    EXPECT_FALSE(flowFlags() & kRemoteXoff);
+    modem.takeTransmitted();
+    sendByte('x');
+    letTimePass(1);
+    EXPECT_EQ(modem.transmitted(), "x");
+  }
+}
+
+TEST_F(TerminalLoopTest, KeysThroughTheEntrysTranslations) {
+  struct Case {
+    const char* name;
+    uint8_t ch, scan;
+    bool strip, bsSendsBs, echo;
+    std::string sent;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"letter", 'a', 0x1E, false, true, false, "a", ""},
+      {"echo", 'a', 0x1E, false, true, true, "a", "a"},
+      {"BS", 8, 0x0E, false, true, false, "\b", ""},
+      {"BS sends DEL", 8, 0x0E, false, false, false, "\x7f", ""},
+      {"strip", 0xC1, 0, true, true, false, "A", ""},
+      {"no strip", 0xC1, 0, false, true, false, "\xC1", ""},
+      {"reserved Alt-G", 0, 0x22, false, true, true, "", ""},
+      {"TTY key map", 0, 0x3F, false, true, false, "\x3F", ""},  // F5 in TTY: its scan code
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectoryEntry& e = phoneDirectory.activeEntry;
+    e.terminalType = 0;
+    e.stripHighBits = c.strip;
+    e.backspaceSendsBs = c.bsSendsBs;
+    localEchoOn = c.echo;
+    freshScreen();
+    modem.takeTransmitted();
+    type(c.ch, c.scan);
+    EXPECT_EQ(modem.transmitted(), c.sent);
+    EXPECT_EQ(trimmed(screenRow(1)), c.shown);
+  }
+}
+
+TEST_F(TerminalLoopTest, GuessedFileNameKeepsTheLast12PrintableKeys) {
+  EXPECT_EQ(std::string(guessedFileName), std::string(13, ' '));
+  for (char c : std::string("get FILE.ZIP\r")) type(static_cast<uint8_t>(c));
+  EXPECT_EQ(std::string(guessedFileName), " getFILE.ZIP");
+  for (char c : std::string("0123456789ABCDEF")) type(static_cast<uint8_t>(c));
+  EXPECT_EQ(std::string(guessedFileName), "456789ABCDEF");
+}
+
+TEST_F(TerminalLoopTest, EscWhileAScriptRuns) {
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    startScript("LOGON");
+    modem.takeTransmitted();
+    shelltest::clearScreenLog();
+    shelltest::setKeys(answer);
+    type(27, 0x01);
+    EXPECT_TRUE(appeared("Quit Script?"));
+    EXPECT_EQ(modem.transmitted(), answer[0] == 'N' ? "\x1b" : "");
+    EXPECT_EQ(scriptRunning(), answer[0] == 'N');
+  }
+  closeScript(false);
+  modem.takeTransmitted();
+  type(27, 0x01);
+  EXPECT_EQ(modem.transmitted(), "\x1b");  // no script: Esc goes to the remote at once
+}
+
+TEST_F(TerminalLoopTest, AltXAsksBeforeQuitting) {
+  for (const char* answer : {"N", "{Enter}"}) {
+    SCOPED_TRACE(answer);
+    shelltest::clearScreenLog();
+    shelltest::setKeys(answer);
+    type(0, 0x2D);
+    EXPECT_TRUE(appeared("Exit from Vortel?"));
+    EXPECT_EQ(quitRequested, answer[0] == 'N' ? 0 : 1);
+  }
+  EXPECT_EQ(modem.transmitted(), "");
+}
+
+TEST_F(TerminalLoopTest, EventCompletedWaitsForTheScriptAndTheLine) {
+  timedEventWaiting = 1;
+  startScript("LOGON");
+  idleWork();
+  EXPECT_EQ(timedEventWaiting, 1);
+  closeScript(false);
+  modem.setDcd(true);
+  letTimePass(1);
+  idleWork();
+  EXPECT_EQ(timedEventWaiting, 1);
+  modem.setDcd(false);
+  letTimePass(1);
+  shelltest::setKeys("{wait 20000}x");
+  uint64_t begin = pc::monotonicMicros();
+  idleWork();
+  EXPECT_EQ(timedEventWaiting, 0);
+  EXPECT_TRUE(appeared("Event Completed"));
+  EXPECT_GE(pc::monotonicMicros() - begin, 20'000'000u);  // shown again and again until the key
+  EXPECT_TRUE(shelltest::keysUsed());
+}
+
+TEST_F(TerminalLoopTest, DialScreenReopensOnlyAfterTheCall) {
+  g_config->dialScreenAfterCalls = 1;
+  phoneDirectory.dialScreenPending = 1;
+  modem.setDcd(true);
+  letTimePass(1);
+  idleWork();
+  EXPECT_EQ(phoneDirectory.dialScreenPending, 1);
+  modem.setDcd(false);
+  letTimePass(1);
+  shelltest::setKeys("{Esc}");
+  idleWork();
+  EXPECT_EQ(phoneDirectory.dialScreenPending, 0);
+  EXPECT_TRUE(appeared("Dial Screen"));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include "support/altkeys_vortel.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace altkeys {
+
+const char* const kStartKeys = "{until Press any key}{wait 1100} {until Alt-D}{until OK}";
+const char* const kExitKeys = "{Alt-X}{Enter}{wait 300}{Enter}";
+
+std::string dialKeys(int port) {
+  return "ATDT127.0.0.1:" + std::to_string(port) + "{Enter}{until CONNECT}{wait 200}";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+namespace {
+
+void writeFile(const std::string& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// One glyph per cell: a UTF-8 lead byte and its continuation bytes.
+std::vector<std::string> utf8Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  for (size_t i = 0; i < row.size();) {
+    size_t n = 1;
+    while (i + n < row.size() && (static_cast<unsigned char>(row[i + n]) & 0xC0) == 0x80) ++n;
+    cells.push_back(row.substr(i, n));
+    i += n;
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::string Dump::text(int row, int col, int count) const {
+  std::string out;
+  for (int c = col; c < col + count && c <= 80; ++c) out += cells[row - 1][c - 1];
+  return out;
+}
+
+std::string Dump::screen() const {
+  std::string out;
+  for (int row = 1; row <= static_cast<int>(cells.size()); ++row) out += text(row) + "\n";
+  return out;
+}
+
+VortelHome::VortelHome() {
+  char name[] = "/tmp/vortel-altkeys-XXXXXX";
+  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = name;
+  setConfigDefaults(config_, "");
+  config_.dialScreenAfterCalls = 0;
+}
+
+VortelHome::~VortelHome() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+int VortelHome::run(const std::string& keys, const std::vector<std::string>& options, int timeoutSeconds) {
+  writeFile(file("VORTEL.CFG"), &config_, sizeof config_);
+  writeFile(file("VORTEL.PHN"), &config_.defaultPhoneEntry, sizeof config_.defaultPhoneEntry);
+  writeFile(file("keys"), keys.data(), keys.size());
+  std::vector<std::string> args = {"vortel"};
+  args.insert(args.end(), options.begin(), options.end());
+  for (const char* a : {"--headless", "--home"}) args.push_back(a);
+  args.push_back(path_);
+  args.push_back("--keys");
+  args.push_back(file("keys"));
+  args.push_back("--screen");
+  args.push_back(file("final"));
+  args.push_back("--attrs");
+  args.push_back(file("final.attrs"));
+  args.push_back("--timeout");
+  args.push_back(std::to_string(timeoutSeconds));
+  const std::string program = std::string(VORTEL_BIN_DIR) + "/vortel";
+  const std::string errors = file("stderr.txt");
+
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (chdir(path_.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(err, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds + 10);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      diagnostics_ = readFile(errors);
+      return -1;
+    }
+    usleep(20000);
+  }
+  diagnostics_ = readFile(errors);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Dump VortelHome::dump(const std::string& name) const {
+  Dump d;
+  for (const std::string& row : lines(readFile(file(name)))) d.cells.push_back(utf8Cells(row));
+  for (const std::string& row : lines(readFile(file(name + ".attrs")))) {
+    std::vector<int> attrs;
+    for (size_t i = 0; i + 1 < row.size(); i += 2) attrs.push_back(std::stoi(row.substr(i, 2), nullptr, 16));
+    d.attrs.push_back(attrs);
+  }
+  return d;
+}
+
+std::string withoutTelnet(const std::string& raw) {
+  constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
+  std::string out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    auto c = static_cast<unsigned char>(raw[i]);
+    if (c != kIac) {
+      out += raw[i];
+      if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == 0) ++i;  // CR NUL is a bare CR
+      continue;
+    }
+    if (i + 1 >= raw.size()) break;
+    auto command = static_cast<unsigned char>(raw[++i]);
+    if (command == kIac) {
+      out += raw[i];
+    } else if (command >= kWill && command <= kDont) {
+      ++i;  // the option byte
+    } else if (command == kSb) {
+      while (i + 1 < raw.size() && !(static_cast<unsigned char>(raw[i]) == kIac && static_cast<unsigned char>(raw[i + 1]) == kSe)) ++i;
+      ++i;
+    }
+  }
+  return out;
+}
+
+LoopbackPeer::LoopbackPeer() {
+  listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(listenFd_, 1) != 0 ||
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw std::runtime_error("no loopback listener");
+  port_ = ntohs(a.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackPeer::~LoopbackPeer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  close(listenFd_);
+}
+
+void LoopbackPeer::answer(const std::string& trigger, const std::string& reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_.emplace_back(trigger, reply);
+}
+
+std::string LoopbackPeer::raw() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return raw_;
+}
+
+std::string LoopbackPeer::data() const { return withoutTelnet(raw()); }
+
+void LoopbackPeer::serve() {
+  int fd = -1;
+  while (!stop_ && fd < 0) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) fd = accept(listenFd_, nullptr, nullptr);
+  }
+  std::vector<bool> sent;
+  char buffer[4096];
+  while (!stop_ && fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      closed_ = true;
+      break;
+    }
+    std::vector<std::string> replies;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      raw_.append(buffer, static_cast<size_t>(n));
+      const std::string received = withoutTelnet(raw_);
+      sent.resize(answers_.size(), false);
+      for (size_t i = 0; i < answers_.size(); ++i) {
+        if (sent[i] || received.find(answers_[i].first) == std::string::npos) continue;
+        sent[i] = true;
+        replies.push_back(answers_[i].second);
+      }
+    }
+    for (const std::string& reply : replies)
+      for (size_t off = 0; off < reply.size();) {
+        ssize_t w = write(fd, reply.data() + off, reply.size() - off);
+        if (w <= 0) break;
+        off += static_cast<size_t>(w);
+      }
+  }
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace altkeys
