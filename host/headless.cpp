@@ -53,7 +53,7 @@ bool keyToken(const std::string& token, KeyCode& key) {
   }
   if (name.size() >= 2 && name[0] == 'f' && std::isdigit(static_cast<unsigned char>(name[1]))) {
     int number = std::atoi(name.c_str() + 1);
-    if (number < 1 || number > 12 || name != "f" + std::to_string(number)) return false;
+    if (number < 1 || number > 12 || name.compare(1, std::string::npos, std::to_string(number)) != 0) return false;
     key = functionKey(number, mods);
     return true;
   }

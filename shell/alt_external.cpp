@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kItems = 5, kValueColumn = 26;
+// The program labels run to column 27, so the values start two columns later and are
+// cut at the frame.
+constexpr int kItems = 5, kLabelColumn = 3, kValueColumn = 29;
 
 const char* const kLabels[kItems] = {
     "Run Editor:", "Run External Program - 1:", "Run External Program - 2:", "Run External Program - 3:",
@@ -48,13 +50,24 @@ void runItem(const ConfigRecord& config, int item) {
   runDosCommand("Vortel", command, startAttribute);
 }
 
+// The screen's own second help line in place of the editing one.
+void writeHelpLine() {
+  int row = windowHeight() - 2;
+  putCharAttr(2, row, windowWidth() - 2, ' ', currentAttr());
+  writeCentered(row, 14, "Hit <Enter> to run, <Esc> to Quit ");
+}
+
 int drawItem(int item, bool highlighted, bool edit, void* record, const void*) {
   const ConfigRecord& config = *static_cast<const ConfigRecord*>(record);
-  writeCentered(windowHeight() - 2, 14, "Hit <Enter> to run, <Esc> to Quit ");
+  if (item == 1 && !highlighted && !edit) writeHelpLine();
   if (edit) runItem(config, item);
   int row = 1 + 2 * item, color = fieldItemColor(highlighted);
-  writeAt(3, row, color, kLabels[item - 1]);
-  if (const char* path = programPath(config, item)) writeAt(kValueColumn, row, color, trimRight(path));
+  writeAt(kLabelColumn, row, color, kLabels[item - 1]);
+  if (const char* path = programPath(config, item)) {
+    char value[kTextBufferSize];
+    std::snprintf(value, sizeof value, "%.*s", windowWidth() - kValueColumn, trimRight(path));
+    writeAt(kValueColumn, row, color, value);
+  }
   return edit ? 1 : 0;
 }
 

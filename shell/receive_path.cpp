@@ -28,6 +28,14 @@ constexpr int kTailSize = 20;
 
 char g_tail[kTailSize + 1];
 
+void startAutoDownload() {
+  char path[256];
+  std::snprintf(path, sizeof path, "%s", normalizeDirectory(g_config->downloadDirectory));
+  runTransfer(kDirectionReceive, kProtocolZmodem, path, *g_config);
+}
+
+}  // namespace
+
 // The remote's XOFF never leaves the terminal stopped: the notice, then sending resumes.
 void xoffNotice() {
   if (xonXoffEnabled) {
@@ -39,14 +47,6 @@ void xoffNotice() {
   }
   clearRemoteXoff();
 }
-
-void startAutoDownload() {
-  char path[256];
-  std::snprintf(path, sizeof path, "%s", normalizeDirectory(g_config->downloadDirectory));
-  runTransfer(kDirectionReceive, kProtocolZmodem, path, *g_config);
-}
-
-}  // namespace
 
 const char* receivedTail() { return g_tail; }
 

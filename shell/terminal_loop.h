@@ -11,6 +11,9 @@ void terminalLoop();
 void receiveByte(uint8_t byte);
 void idleWork();
 void keyboardStep();   // reads and handles one waiting key
+// A received XOFF: "XOFF Received" for 300 ms when XON/XOFF is on, and in every case the
+// remote's hold cleared, so the terminal never stays stopped.
+void xoffNotice();
 
 // The characters the emulation passed on, newest last (18 after the first entry);
 // 20 blanks at the start of the loop and after every Zmodem transfer.

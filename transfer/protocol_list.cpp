@@ -58,10 +58,13 @@ int pickProtocol(const char* title, int current, const ConfigRecord& config) {
     addItem(list, text, static_cast<char>('1' + slot), 1);
   }
   addItem(list, "Quit/None", 'Q', 1);
-  // External codes start after the eight built-ins: 100 is item 9.
-  if (current >= kFirstExternalProtocol) list.initialItem = static_cast<int16_t>(current - 91);
-  else if (current >= 0) list.initialItem = static_cast<int16_t>(current + 1);
-  else list.initialItem = 1;
+  // The bar starts on the caller's protocol: an external slot's item follows the eight
+  // built-ins and the named slots before it.
+  list.initialItem = 1;
+  if (current >= 0 && current < kBuiltInProtocols) list.initialItem = static_cast<int16_t>(current + 1);
+  for (int i = kBuiltInProtocols; i < list.itemCount; ++i)
+    if (current >= kFirstExternalProtocol && list.hotKeys[i] == '1' + (current - kFirstExternalProtocol))
+      list.initialItem = static_cast<int16_t>(i + 1);
 
   int key = pickFromList(list, 14);
   for (int p = 0; p < kBuiltInProtocols; ++p)

@@ -191,9 +191,9 @@ void clearWindow() {
 void biosPutChar(char ch) {
   uint8_t c = static_cast<uint8_t>(ch);
   TextState& s = textState();
-  // Most characters land before the screen's last column and are not controls the teletype
-  // acts on: blank-then-teletype then comes down to storing the character with the current
-  // attribute and stepping the cursor one column, in the BIOS and in the text state alike.
+  // Most characters are no control from BEL to CR and land before the screen's last column:
+  // blank-then-teletype then comes down to storing the character with the current attribute
+  // and stepping the cursor one column, in the BIOS and in the text state alike.
   int row = s.windowTop + s.cursorRow - 2, col = s.windowLeft + s.cursorColumn - 2;
   if ((c < 7 || c > 13) && row >= 0 && row < pc::kTextRows && col >= 0 &&
       col < pc::kTextColumns - 1) {

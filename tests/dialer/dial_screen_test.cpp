@@ -208,6 +208,24 @@ TEST_F(DialScreenTest, EditSavesTheFileAndTheActiveEntry) {
   EXPECT_STREQ(e.name, "My BBS                   ");
 }
 
+TEST_F(DialScreenTest, LoadSavesFirstAndFallsBackOnABadFile) {
+  fill(1);
+  make("OTHER.PHN", dialertest::recordBytes(makeEntry("Other 1")) + dialertest::recordBytes(makeEntry("Other 2")));
+  std::string bad = dialertest::recordBytes(makeEntry("Bad"));
+  bad[0] = 5;
+  make("BAD.PHN", bad);
+  run("L{Ctrl-Y}t:\\other.phn{Enter}{Esc}");
+  EXPECT_EQ(entryNames(), "Other 1,Other 2");
+  EXPECT_STREQ(config_.phoneFilePath, "T:\\OTHER.PHN                            ");
+  EXPECT_EQ(dostest::readHostFile(host("VORTEL.PHN")), dialertest::recordBytes(makeEntry("Entry 01", "555-0101")));
+
+  dialertest::watchMessages();
+  run("L{Ctrl-Y}T:\\BAD.PHN{Enter}{Esc}");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"Bad Dialing List format!", "Loading most recent Dialing List"}));
+  EXPECT_EQ(entryNames(), "Other 1,Other 2");
+  EXPECT_STREQ(config_.phoneFilePath, "T:\\OTHER.PHN                            ");
+}
+
 TEST_F(DialScreenTest, PrintSixtyEntriesMakesTwoPages) {
   fill(60);
   setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->lastCallDate, "94/03/05");

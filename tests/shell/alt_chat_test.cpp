@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "serial/uart_driver.h"
+#include "shell/alt_commands.h"
+#include "shell/session_state.h"
 #include "support/altkeys_vortel.h"
+#include "support/pc_test_line.h"
+#include "support/ui_screen.h"
 
 namespace {
 
@@ -60,6 +66,56 @@ TEST(AltChat, BothHalvesWrapAndScrollOnTheirOwn) {
   ASSERT_TRUE(closed.valid());
   EXPECT_EQ(closed.screen(), terminal.screen());
   EXPECT_EQ(closed.attrs, terminal.attrs);
+}
+
+// The same screen on a scripted line, for the edges of both halves.
+class ChatEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::setUpUi();
+    ASSERT_EQ(openPort(PortSettings{0, 8, 8, 0, 1}), 0);
+    static_cast<PhoneEntry&>(activeEntry) = PhoneEntry{};
+    activeEntry.terminalType = 0;
+  }
+  void TearDown() override {
+    closePort();
+    static_cast<PhoneEntry&>(activeEntry) = PhoneEntry{};
+    uitest::tearDownUi();
+  }
+  pctest::ComPortRig rig;
+};
+
+struct EdgeCase {
+  const char* name;
+  bool destructiveBackspace, backspaceSendsBs;
+  std::string received, keys;
+  std::string row11, row23, row24, sent;
+};
+
+TEST_F(ChatEdges, BackspacesWrapAndIgnoredKeys) {
+  const std::string x79(79, 'x');
+  const std::vector<EdgeCase> cases = {
+      {"destructive remote BS", true, true, "ab\b", "", "a", "", "", ""},
+      {"plain remote BS", false, true, "ab\b", "", "ab", "", "", ""},
+      {"BS at column 1 sent as DEL", true, false, "", "{BS}", "", "", "", "\x7f"},
+      {"typed BS erases", true, true, "", "ab{BS}", "", "", "a", "ab\b"},
+      {"typed line wraps at 80", true, true, "", x79 + "y", "", x79, "y", x79 + "y"},
+      {"extended keys ignored", true, true, "", "{Up}{F1}q", "", "", "q", "q"},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    activeEntry.destructiveBackspace = c.destructiveBackspace;
+    activeEntry.backspaceSendsBs = c.backspaceSendsBs;
+    rig.line.takeTransmitted();
+    rig.line.queueReceive(c.received);
+    uitest::setKeys("{wait 200}" + c.keys + "{wait 200}{Esc}");
+    chatCommand();
+    const uitest::Screen& last = uitest::screensAtKeys().back();  // as Esc arrived
+    EXPECT_EQ(last.text(11), padded(c.row11));
+    EXPECT_EQ(last.text(23), padded(c.row23));
+    EXPECT_EQ(last.text(24), padded(c.row24));
+    EXPECT_EQ(rig.line.takeTransmitted(), c.sent);
+  }
 }
 
 }  // namespace

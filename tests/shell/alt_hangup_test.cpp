@@ -35,7 +35,8 @@ TEST(AltHangUp, NoSendsNothingBreakMenuAndYesReleasesTheLine) {
 
   altkeys::Dump shown = home.dump("break");
   ASSERT_TRUE(shown.valid());
-  EXPECT_NE(shown.text(14).find("Sending BREAK Signal"), std::string::npos);
+  EXPECT_EQ(shown.messageAttr("Sending BREAK Signal"), 0x17);
+  EXPECT_EQ(shown.messageFrameAttr("Sending BREAK Signal"), 0x1F);
 
   altkeys::Dump menu = home.dump("menu");
   ASSERT_TRUE(menu.valid());
@@ -48,10 +49,8 @@ TEST(AltHangUp, NoSendsNothingBreakMenuAndYesReleasesTheLine) {
 
   altkeys::Dump released = home.dump("released");
   ASSERT_TRUE(released.valid());
-  std::string row = released.text(14);
-  size_t at = row.find("Modem has released line");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(released.attr(static_cast<int>(at) + 1, 14), 0x17);
+  EXPECT_EQ(released.messageAttr("Modem has released line"), 0x17);
+  EXPECT_EQ(released.messageFrameAttr("Modem has released line"), 0x12);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST(AltHelp, ScreenLayoutClosingAndCommandKeys) {
   keys += "x{wait 300}{dump closed}";
   // An extended key closes it and is carried out.
   keys += "{F1}{until Vortel Commands}{Alt-E}{until Local Echo On}{dump command}{wait 2700}";
+  keys += "{F1}{until Vortel Commands}{Alt-D}{until Dial Screen}{dump dial}{Esc}{wait 500}";
   keys += altkeys::kExitKeys;
   ASSERT_EQ(home.run(keys), 0) << home.diagnostics();
 
@@ -110,6 +111,10 @@ TEST(AltHelp, ScreenLayoutClosingAndCommandKeys) {
   ASSERT_TRUE(command.valid());
   EXPECT_EQ(command.text(3).find("Vortel Commands"), std::string::npos);
   EXPECT_NE(command.screen().find("Local Echo On"), std::string::npos);
+
+  altkeys::Dump dial = home.dump("dial");
+  ASSERT_TRUE(dial.valid());
+  EXPECT_EQ(dial.screen().find("Vortel Commands"), std::string::npos);
 }
 
 }  // namespace

@@ -16,18 +16,14 @@ namespace {
 constexpr int kLabel = 0x17, kValue = 0x1B, kRule = 0x18;
 
 // Positions inside the window at (15,3).
-struct StatusWindow {
-  const altkeys::Dump& d;
-  std::string at(int col, int row, int count) const { return d.text(row + 2, col + 14, count); }
-  int attr(int col, int row) const { return d.attr(col + 14, row + 2); }
-};
+altkeys::WindowView statusWindow(const altkeys::Dump& d) { return {d, 15, 3}; }
 
 int secondsOfDay(const std::string& clock) {
   int h = 0, m = 0, s = 0;
   return std::sscanf(clock.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
 }
 
-void expectFixedRows(const StatusWindow& w, const std::string& when) {
+void expectFixedRows(const altkeys::WindowView& w, const std::string& when) {
   SCOPED_TRACE(when);
   EXPECT_EQ(w.d.text(3, 15, 51), "╔" + [] {
     std::string s;
@@ -82,7 +78,7 @@ TEST(AltLineStatus, OfflineAndOnlineWithRunningClocks) {
 
   altkeys::Dump offline = home.dump("offline");
   ASSERT_TRUE(offline.valid());
-  StatusWindow off{offline};
+  altkeys::WindowView off = statusWindow(offline);
   expectFixedRows(off, "offline");
   EXPECT_EQ(off.at(11, 6, 3), "No ");
   EXPECT_EQ(off.at(38, 6, 8), " 0:00:00");
@@ -92,7 +88,7 @@ TEST(AltLineStatus, OfflineAndOnlineWithRunningClocks) {
   altkeys::Dump online1 = home.dump("online1"), online2 = home.dump("online2");
   ASSERT_TRUE(online1.valid());
   ASSERT_TRUE(online2.valid());
-  StatusWindow on1{online1}, on2{online2};
+  altkeys::WindowView on1 = statusWindow(online1), on2 = statusWindow(online2);
   expectFixedRows(on1, "online");
   EXPECT_EQ(on1.at(11, 6, 3), "Yes");
   EXPECT_EQ(on1.at(25, 7, 15), "Loopback Board ");

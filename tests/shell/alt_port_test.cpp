@@ -9,10 +9,16 @@
 namespace {
 
 // Positions inside the dialog window at (10,2).
-struct Dialog {
-  const altkeys::Dump& d;
-  std::string at(int col, int row, int count) const { return d.text(row + 1, col + 9, count); }
-  int attr(int col, int row) const { return d.attr(col + 9, row + 1); }
+altkeys::WindowView dialog(const altkeys::Dump& d) { return {d, 10, 2}; }
+
+// One pick list of the dialog open: its row as shown, the value being chosen in the
+// highlight colour, the value chosen before back in the normal colour, the list's box.
+struct ListStage {
+  const char* dump;
+  int row;
+  std::string text;
+  int openCol, chosenCol, chosenRow;
+  int boxCol, boxRow;  // absolute
 };
 
 constexpr int kNormal = 0x70, kOpen = 0x7C, kPresent = 0x79;
@@ -30,7 +36,7 @@ TEST(AltPort, DialogScreensAndReinstalledPort) {
 
   altkeys::Dump ports = home.dump("ports");
   ASSERT_TRUE(ports.valid());
-  Dialog p{ports};
+  altkeys::WindowView p = dialog(ports);
   EXPECT_EQ(ports.text(2, 10, 51), "╓" + [] {
     std::string s;
     for (int i = 0; i < 22; ++i) s += "─";
@@ -39,42 +45,33 @@ TEST(AltPort, DialogScreensAndReinstalledPort) {
   EXPECT_EQ(p.at(3, 3, 39), "Present settings: COM1:   2400, 8, N, 1");
   EXPECT_EQ(p.attr(3, 3), kNormal);
   EXPECT_EQ(p.attr(24, 3), kPresent);
-  EXPECT_EQ(p.at(3, 5, 10), "COM Port:1");
-  EXPECT_EQ(p.at(12, 5, 1), "1");
-  EXPECT_EQ(p.attr(12, 5), kOpen);
-  EXPECT_EQ(ports.text(8, 24, 1), "╔");  // the list's box at column 24, row 8
-  for (int i = 1; i <= 8; ++i) EXPECT_EQ(ports.text(8 + i, 26, 5), "COM:" + std::to_string(i));
+  EXPECT_EQ(p.attr(3, 5), kNormal);
 
+  const ListStage stages[] = {
+      {"ports", 5, "COM Port:1", 12, 0, 0, 24, 8},
+      {"speeds", 6, "Baud Rate: 2400  ", 14, 12, 5, 21, 9},
+      {"data", 6, "Baud Rate: 9600       Data Bits: 8", 36, 14, 6, 43, 9},
+      {"parity", 7, "Data Parity: None ", 16, 36, 6, 23, 10},
+      {"stop", 7, "Data Parity: Even     Stop Bits: 1", 36, 16, 7, 43, 10},
+  };
+  for (const ListStage& stage : stages) {
+    SCOPED_TRACE(stage.dump);
+    altkeys::Dump d = home.dump(stage.dump);
+    ASSERT_TRUE(d.valid());
+    altkeys::WindowView w = dialog(d);
+    EXPECT_EQ(w.at(3, stage.row, static_cast<int>(stage.text.size())), stage.text);
+    EXPECT_EQ(w.attr(stage.openCol, stage.row), kOpen);
+    if (stage.chosenCol) {
+      EXPECT_EQ(w.attr(stage.chosenCol, stage.chosenRow), kNormal);
+    }
+    EXPECT_EQ(d.text(stage.boxRow, stage.boxCol, 1), "╔");
+  }
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(ports.text(8 + i, 26, 5), "COM:" + std::to_string(i));
   altkeys::Dump speeds = home.dump("speeds");
-  Dialog s{speeds};
-  EXPECT_EQ(s.attr(12, 5), kNormal);
-  EXPECT_EQ(s.at(3, 6, 17), "Baud Rate: 2400  ");
-  EXPECT_EQ(s.attr(14, 6), kOpen);
-  EXPECT_EQ(speeds.text(9, 21, 1), "╔");
   const char* const rates[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(speeds.text(10 + i, 23, 6), (std::string(rates[i]) + "      ").substr(0, 6));
 
-  altkeys::Dump data = home.dump("data");
-  Dialog d{data};
-  EXPECT_EQ(d.at(3, 6, 34), "Baud Rate: 9600       Data Bits: 8");
-  EXPECT_EQ(d.attr(14, 6), kNormal);
-  EXPECT_EQ(d.attr(36, 6), kOpen);
-  EXPECT_EQ(data.text(9, 43, 1), "╔");
-
-  altkeys::Dump parity = home.dump("parity");
-  Dialog y{parity};
-  EXPECT_EQ(y.at(3, 7, 18), "Data Parity: None ");
-  EXPECT_EQ(y.attr(16, 7), kOpen);
-  EXPECT_EQ(parity.text(10, 23, 1), "╔");
-
-  altkeys::Dump stop = home.dump("stop");
-  Dialog t{stop};
-  EXPECT_EQ(t.at(3, 7, 34), "Data Parity: Even     Stop Bits: 1");
-  EXPECT_EQ(t.attr(16, 7), kNormal);
-  EXPECT_EQ(t.attr(36, 7), kOpen);
-  EXPECT_EQ(stop.text(10, 43, 1), "╔");
-
-  EXPECT_NE(home.dump("installed").text(14).find("New COM Port Installed"), std::string::npos);
+  EXPECT_EQ(home.dump("installed").messageAttr("New COM Port Installed"), 0x17);
   // The UART now runs with the new settings, and the modem still answers.
   EXPECT_EQ(home.dump("status").text(5, 34, 21), "COM1:   9600, 7, E, 2");
   altkeys::Dump answer = home.dump("answer");
@@ -97,10 +94,10 @@ TEST(AltPort, EscKeepsTheSettingsAndMissingPortsAreReported) {
   for (const char* name : {"no_status", "no_port"}) {
     altkeys::Dump d = home.dump(name);
     ASSERT_TRUE(d.valid()) << name;
-    EXPECT_NE(d.text(14).find("Warning!  No COM port installed now!"), std::string::npos) << name;
+    EXPECT_EQ(d.messageAttr("Warning!  No COM port installed now!"), 0x0C) << name;
   }
-  EXPECT_EQ(Dialog{home.dump("kept")}.at(3, 3, 39), "Present settings: COM1:   2400, 8, N, 1");
-  EXPECT_EQ(Dialog{home.dump("edited")}.at(3, 3, 39), "Present settings: COM2:   4800, 7, E, 2");
+  EXPECT_EQ(dialog(home.dump("kept")).at(3, 3, 39), "Present settings: COM1:   2400, 8, N, 1");
+  EXPECT_EQ(dialog(home.dump("edited")).at(3, 3, 39), "Present settings: COM2:   4800, 7, E, 2");
 }
 
 }  // namespace

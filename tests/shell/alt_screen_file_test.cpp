@@ -29,10 +29,8 @@ TEST(AltScreenFile, TwoImagesAppended) {
   EXPECT_EQ(altkeys::readFile(home.file("VORTEL.SCR")), "kept\r\n" + image + image);
 
   altkeys::Dump message = home.dump("message");
-  std::string row = message.text(14);
-  size_t at = row.find("Screen image sent to file");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(message.attr(static_cast<int>(at) + 1, 14), 0x17);
+  EXPECT_EQ(message.messageAttr("Screen image sent to file"), 0x17);
+  EXPECT_EQ(message.messageFrameAttr("Screen image sent to file"), 0x12);
 }
 
 TEST(AltScreenFile, UnopenableFileShowsTheError) {
@@ -44,7 +42,7 @@ TEST(AltScreenFile, UnopenableFileShowsTheError) {
   ASSERT_EQ(home.run(keys), 0) << home.diagnostics();
   altkeys::Dump error = home.dump("error");
   ASSERT_TRUE(error.valid());
-  EXPECT_NE(error.text(14).find("Path not found"), std::string::npos) << error.screen();
+  EXPECT_EQ(error.messageAttr("Path not found"), 0x0C) << error.screen();
   EXPECT_EQ(error.screen().find("Screen image sent to file"), std::string::npos);
 }
 

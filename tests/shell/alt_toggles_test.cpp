@@ -56,11 +56,8 @@ TEST(AltToggles, MessagesReservedKeysAndSentTexts) {
   for (const Message& m : {Message{"echo_on", "Local Echo On"}, Message{"echo_off", "Local Echo Off"},
                            Message{"lf_on", "Linefeeds On"}, Message{"lf_off", "Linefeeds Off"}}) {
     altkeys::Dump d = home.dump(m.dump);
-    ASSERT_TRUE(d.valid()) << m.dump;
-    std::string row14 = d.text(14);
-    size_t at = row14.find(m.text);
-    ASSERT_NE(at, std::string::npos) << m.dump << ": " << row14;
-    EXPECT_EQ(d.attr(static_cast<int>(at) + 1, 14), 0x17) << m.dump;
+    EXPECT_EQ(d.messageAttr(m.text), 0x17) << m.dump;
+    EXPECT_EQ(d.messageFrameAttr(m.text), 0x1F) << m.dump;
   }
   // Below "CONNECT": the "e" typed with echo on, not the "o" typed with it off.
   EXPECT_EQ(home.dump("lf_on").text(12, 1, 3), "e  ");

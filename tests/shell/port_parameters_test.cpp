@@ -54,7 +54,7 @@ TEST_F(PortParametersTest, SpeedHotKeysReachEveryRate) {
     PortSettings settings{0, 2, 8, 0, 1};
     shelltest::setKeys(std::string("1") + keys[i] + "8N1");
     ASSERT_EQ(changePortParameters(settings), 1);
-    EXPECT_EQ(settings.baudIndex, i);
+    EXPECT_EQ(int(settings.baudIndex), i);
   }
 }
 

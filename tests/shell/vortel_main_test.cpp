@@ -38,6 +38,8 @@ class VortelMainTest : public shelltest::ShellTest {
   }
   int run(std::vector<std::string> args, const std::string& keys) {
     shelltest::setKeys(keys);
+    delete g_config;  // the program allocates its own
+    g_config = nullptr;
     std::vector<char*> argv{const_cast<char*>("VORTEL.EXE")};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

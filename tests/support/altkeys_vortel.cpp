@@ -72,6 +72,22 @@ std::string Dump::screen() const {
   return out;
 }
 
+int Dump::column(int row, const std::string& text) const {
+  for (int col = 1; col <= 80; ++col)
+    if (this->text(row, col, 80).rfind(text, 0) == 0) return col;
+  return 0;
+}
+
+int Dump::messageAttr(const std::string& text) const {
+  int col = column(14, text);
+  return col ? attr(col, 14) : -1;
+}
+
+int Dump::messageFrameAttr(const std::string& text) const {
+  int col = column(14, text);
+  return col > 3 ? attr(col - 3, 14) : -1;
+}
+
 VortelHome::VortelHome() {
   char name[] = "/tmp/vortel-altkeys-XXXXXX";
   if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");

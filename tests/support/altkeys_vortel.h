@@ -31,6 +31,20 @@ struct Dump {
   std::string text(int row, int col = 1, int count = 80) const;
   int attr(int col, int row) const { return attrs[row - 1][col - 1]; }
   std::string screen() const;   // all 25 rows, one per line
+  // The column (1-based) where text starts on row, 0 when it is not there.
+  int column(int row, const std::string& text) const;
+  // The attribute of a message box's text (row 14), -1 when the message is not shown.
+  int messageAttr(const std::string& text) const;
+  // The attribute of its frame, beside the text's margin of two blanks.
+  int messageFrameAttr(const std::string& text) const;
+};
+
+// Positions inside a window whose top-left corner is at (left, top) of a dump.
+struct WindowView {
+  const Dump& d;
+  int left, top;
+  std::string at(int col, int row, int count) const { return d.text(top + row - 1, left + col - 1, count); }
+  int attr(int col, int row) const { return d.attr(left + col - 1, top + row - 1); }
 };
 
 class VortelHome {

@@ -43,7 +43,7 @@ TEST_F(ProtocolListTest, StartItemAndChoices) {
     const char* keys;
     int chosen;
   } cases[] = {
-      {-1, "{Enter}", 0},  {6, "{Enter}", 6},   {100, "{Enter}", 100}, {101, "{Down}{Enter}", 102},
+      {-1, "{Enter}", 0},  {6, "{Enter}", 6},   {100, "{Enter}", 100}, {102, "{Up}{Enter}", 100},
       {0, "r", 7},         {0, "g", 5},         {0, "3", 102},         {0, "q", -1},
       {0, "{Esc}", -1},    {7, "{Up}{Enter}", 6},
   };

@@ -46,7 +46,7 @@ TEST_F(MessageBoxTest, ErrorBoxScreenTimingAndSound) {
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(s.text(12 + i, 33, 16), rows[i]) << i;
       EXPECT_EQ(s.attrs(12 + i, 33, 16, legend),
-                i == 0 || i == 4 ? std::string(16, 'f') : "f" + std::string(14, 't') + "f");
+                i == 0 || i == 4 ? std::string(16, 'f') : "fttttttttttttttf");
     }
     EXPECT_EQ(s.text(12, 32, 1), before_.text(12, 32, 1));   // nothing outside the box
     EXPECT_EQ(s.text(12, 49, 1), before_.text(12, 49, 1));
