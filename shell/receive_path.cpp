@@ -36,7 +36,6 @@ void startAutoDownload() {
 
 }  // namespace
 
-// The remote's XOFF never leaves the terminal stopped: the notice, then sending resumes.
 void xoffNotice() {
   if (xonXoffEnabled) {
     openMessage("XOFF Received", 4, 1, 7, 2);

@@ -1,7 +1,7 @@
 // The dialer against a scripted modem on COM1: what it sends, how it reads the replies,
 // the carrier, the time limit and the keys, and what a call leaves in the directory.
 #include <memory>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -158,11 +158,13 @@ TEST_F(DialerLineTest, DialStringCountdownAndLineFormat) {
   EXPECT_EQ(rig_->line.dataBits(), 7);
   EXPECT_EQ(rig_->line.parity(), 'E');
   std::vector<int> shown;
-  std::regex countdown("Dial Time: +([0-9]+)");
   for (const std::string& row : uitest::rowHistory()) {
-    std::smatch m;
-    if (std::regex_search(row, m, countdown) && (shown.empty() || shown.back() != std::stoi(m[1])))
-      shown.push_back(std::stoi(m[1]));
+    size_t at = row.find("Dial Time:");
+    if (at == std::string::npos) continue;
+    size_t digits = row.find_first_not_of(' ', at + 10);
+    if (digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(row[digits]))) continue;
+    int seconds = std::stoi(row.substr(digits));
+    if (shown.empty() || shown.back() != seconds) shown.push_back(seconds);
   }
   std::vector<int> expected;
   for (int s = 45; s >= 0; --s) expected.push_back(s);

@@ -45,7 +45,10 @@ std::string run(RecordList& list, const std::vector<std::string>& steps) {
   std::string trace;
   for (const std::string& s : steps) {
     Item out{};
-    auto note = [&](int got) { trace += (trace.empty() ? "" : " ") + (got ? key(out) : std::string("0")); };
+    auto note = [&](int got) {
+      if (!trace.empty()) trace += ' ';
+      trace += got ? key(out) : std::string("0");
+    };
     if (s[0] == '+') insertAfterCurrent(list, &(out = item(s.c_str() + 1)));
     else if (s[0] == 'a') append(list, &(out = item(s.c_str() + 2)));
     else if (s == "-") note(removeCurrent(list) ? (out = item("rm"), 1) : 0);

@@ -25,19 +25,13 @@ int secondsOfDay(const std::string& clock) {
 
 void expectFixedRows(const altkeys::WindowView& w, const std::string& when) {
   SCOPED_TRACE(when);
-  EXPECT_EQ(w.d.text(3, 15, 51), "╔" + [] {
-    std::string s;
-    for (int i = 0; i < 26; ++i) s += "═";
-    return s;
-  }() + "╡ Present Line Status ╞╗");
+  EXPECT_EQ(w.d.text(3, 15, 51), "╔" + altkeys::repeated("═", 26) + "╡ Present Line Status ╞╗");
   EXPECT_EQ(w.at(3, 3, 16), "COM Port Status:");
   EXPECT_EQ(w.at(20, 3, 21), "COM1:   2400, 8, N, 1");
   EXPECT_EQ(w.attr(3, 3), kLabel);
   EXPECT_EQ(w.attr(23, 3), kValue);
   for (int row : {4, 9, 13}) {
-    std::string rule;
-    for (int i = 0; i < 40; ++i) rule += "─";
-    EXPECT_EQ(w.at(6, row, 40), rule) << row;
+    EXPECT_EQ(w.at(6, row, 40), altkeys::repeated("─", 40)) << row;
     EXPECT_EQ(w.attr(6, row), kRule);
     EXPECT_EQ(w.at(5, row, 1) + w.at(46, row, 1), "  ");
   }

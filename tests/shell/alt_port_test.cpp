@@ -37,11 +37,7 @@ TEST(AltPort, DialogScreensAndReinstalledPort) {
   altkeys::Dump ports = home.dump("ports");
   ASSERT_TRUE(ports.valid());
   altkeys::WindowView p = dialog(ports);
-  EXPECT_EQ(ports.text(2, 10, 51), "╓" + [] {
-    std::string s;
-    for (int i = 0; i < 22; ++i) s += "─";
-    return s;
-  }() + "┤ Change Port Paramenters ├╖");
+  EXPECT_EQ(ports.text(2, 10, 51), "╓" + altkeys::repeated("─", 22) + "┤ Change Port Paramenters ├╖");
   EXPECT_EQ(p.at(3, 3, 39), "Present settings: COM1:   2400, 8, N, 1");
   EXPECT_EQ(p.attr(3, 3), kNormal);
   EXPECT_EQ(p.attr(24, 3), kPresent);

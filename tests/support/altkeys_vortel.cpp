@@ -32,6 +32,12 @@ std::string readFile(const std::string& path) {
   return out.str();
 }
 
+std::string repeated(const std::string& glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
 namespace {
 
 void writeFile(const std::string& path, const void* data, size_t size) {

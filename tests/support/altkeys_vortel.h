@@ -76,6 +76,8 @@ class VortelHome {
 };
 
 std::string readFile(const std::string& path);
+// n copies of a glyph (UTF-8), for frame and rule lines.
+std::string repeated(const std::string& glyph, int n);
 
 // The far end of a call: accepts one connection on 127.0.0.1, keeps what arrives and
 // answers a trigger text with a reply once it has arrived.
