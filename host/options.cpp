@@ -19,7 +19,7 @@ Options g_options = defaults();
 const char kUsage[] =
     "Usage: vortel [options] [-J script] [-T hh:mm] [-D numbers]\n"
     "  --home DIR          program directory (VORTEL.CFG, VORTEL.PHN, ...); default ~/vortel\n"
-    "  --com1 SPEC ... --com8 SPEC\n"
+    "  --com1 LINE ... --com8 LINE\n"
     "                      modem | modem:listen=PORT | tty:DEVICE | tcp:HOST:PORT |\n"
     "                      exec:COMMAND | pty | none   (COM1 defaults to modem)\n"
     "  --drive X=DIR       map DOS drive X to a host directory (C: is your home directory)\n"
