@@ -8,15 +8,14 @@
 #include <deque>
 #include <string>
 
+#include "checks.h"
 #include "host/telnet.h"
 
 using host::Telnet;
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzzcheck::require;
 
 // A reply is nothing, or IAC with WILL/WONT/DO/DONT and an option.
 void checkReply(const std::string& out) {

@@ -14,7 +14,12 @@ namespace {
 
 // Longest sleep without a known event: short enough to stay responsive to anything
 // that is not announced, long enough that an idle program costs next to nothing.
-constexpr uint64_t kMaxIdleUs = 10000;
+// Everything that matters announces itself (descriptors, device and timer events), so
+// this bound only paces the program's own clock polls.
+constexpr uint64_t kMaxIdleUs = 25000;
+// On the virtual clock an idle step is a time step: small, so polled waits keep their
+// granularity.
+constexpr uint64_t kMaxVirtualStepUs = 10000;
 
 std::vector<Device*>& devices() {
   static std::vector<Device*> list;
@@ -72,7 +77,8 @@ void idleWait() { idleWaitUntil(kNoEvent); }
 void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
   uint64_t now = monotonicMicros();
-  uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, now + kMaxIdleUs});
+  uint64_t bound = virtualClockActive() ? kMaxVirtualStepUs : kMaxIdleUs;
+  uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, now + bound});
   if (virtualClockActive()) {
     if (host::waitDescriptorsUs(0) > 0) ++g_hostInput;
     // Always move on, so a wait loop on the virtual clock cannot stand still.

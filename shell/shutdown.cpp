@@ -13,7 +13,6 @@
 #include "shell/session_state.h"
 #include "ui/critical_error.h"
 #include "ui/hooks.h"
-#include "ui/strings.h"
 #include "ui/window.h"
 
 namespace {
@@ -29,7 +28,7 @@ int shutDown() {
   ConfigRecord& config = *g_config;
   if (carrierDetect())
     hangUpCommand(config.modemHangUpString, config.modemAttentionString, config.dtrHangUp != 0);
-  if (phoneDirectory.changed) savePhoneFile(trimBoth(config.phoneFilePath));
+  if (phoneDirectory.changed) savePhoneFile(config.phoneFilePath);
   while (closeWindow()) {
   }
   releasePhoneDirectory();

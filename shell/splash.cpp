@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kLogoRows = 7, kLetterWidth = 9, kLetterGap = 3, kLogoLeftMargin = 6;
+constexpr int kLogoRows = 7, kLetterGap = 3, kLogoLeftMargin = 6;
 constexpr int kSplashSeconds = 60;
 
 // "VORTEL" in double-line box drawing, one letter per column of strings. Placeholders:

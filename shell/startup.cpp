@@ -20,7 +20,6 @@
 #include "ui/hooks.h"
 #include "ui/message_box.h"
 #include "ui/paths.h"
-#include "ui/strings.h"
 #include "ui/window.h"
 
 namespace {
@@ -43,7 +42,7 @@ void startTerminalScreen() {
 }
 
 void loadDirectory() {
-  loadPhoneFile(trimBoth(g_config->phoneFilePath), g_config->defaultPhoneEntry);
+  loadPhoneFile(g_config->phoneFilePath, g_config->defaultPhoneEntry);
   phoneDirectory.activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
   phoneDirectory.dialScreenPending = g_config->dialScreenAfterCalls;
 }

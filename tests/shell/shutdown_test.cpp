@@ -62,10 +62,16 @@ void reportAfterExit() {
                keyboardHookCount(), shelltest::screenRow(2).substr(0, 27).c_str());
 }
 
+// The dying child's own temporary directory (its fixture never tears down).
+std::string g_childDirectory;
+void removeChildDirectory() { dostest::removeTree(g_childDirectory); }
+
 TEST_F(ShutdownTest, FatalStopStillRestoresPortHooksAndScreen) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        g_childDirectory = hostPath("");
+        std::atexit(removeChildDirectory);
         std::atexit(reportAfterExit);
         setKeyboardHooks(true);
         registerExitHandler();
