@@ -4,7 +4,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,19 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "host/platform.h"
 #include "shell/vortel_main.h"
 
 namespace {
 
 constexpr double kQuietSeconds = 10;
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double wallSeconds() {
   using namespace std::chrono;
@@ -90,9 +83,9 @@ int main() {
     while (!g_connected && !g_done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (g_done) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the CONNECT settles
-    double c0 = cpuSeconds(), w0 = wallSeconds();
+    double c0 = bench::cpuSeconds(), w0 = wallSeconds();
     std::this_thread::sleep_for(std::chrono::duration<double>(kQuietSeconds));
-    cpu = cpuSeconds() - c0;
+    cpu = bench::cpuSeconds() - c0;
     wall = wallSeconds() - w0;
   });
 

@@ -104,29 +104,26 @@ int getCurrent(RecordList& list, void* buffer) {
   return copyOut(list, buffer);
 }
 
-int next(RecordList& list, void* buffer) {
+namespace {
+
+// next and previous: the cursor's item if it has not been fetched yet, else the one
+// beside it in the given direction; at the end 0, and the next call fetches afresh.
+int step(RecordList& list, void* buffer, RecordNode* RecordNode::*beside) {
   if (!list.current) return 0;
   if (list.current->ordinal == list.lastFetched) {
-    if (!list.current->next) {
+    if (!(list.current->*beside)) {
       list.lastFetched = 0;
       return 0;
     }
-    list.current = list.current->next;
+    list.current = list.current->*beside;
   }
   return copyOut(list, buffer);
 }
 
-int previous(RecordList& list, void* buffer) {
-  if (!list.current) return 0;
-  if (list.current->ordinal == list.lastFetched) {
-    if (!list.current->prev) {
-      list.lastFetched = 0;
-      return 0;
-    }
-    list.current = list.current->prev;
-  }
-  return copyOut(list, buffer);
-}
+}  // namespace
+
+int next(RecordList& list, void* buffer) { return step(list, buffer, &RecordNode::next); }
+int previous(RecordList& list, void* buffer) { return step(list, buffer, &RecordNode::prev); }
 
 void rewind(RecordList& list) {
   list.current = list.head;

@@ -29,28 +29,20 @@ void changeRegister(uint16_t offset, uint8_t clearBits, uint8_t setBits) {
   pc::enableInterrupts();
 }
 
+// A modem-status copy the interrupt routine keeps, read with interrupts off; 0 while
+// the port is closed.
+int statusCopyOn(uint8_t (*copy)()) {
+  pc::disableInterrupts();
+  int on = portOpen() && copy() != 0;
+  pc::enableInterrupts();
+  return on;
+}
+
 }  // namespace
 
-int carrierDetect() {
-  pc::disableInterrupts();
-  int on = portOpen() && dcdCopy() != 0;
-  pc::enableInterrupts();
-  return on;
-}
-
-int ctsOn() {
-  pc::disableInterrupts();
-  int on = portOpen() && ctsCopy() != 0;
-  pc::enableInterrupts();
-  return on;
-}
-
-int dsrOn() {
-  pc::disableInterrupts();
-  int on = portOpen() && dsrCopy() != 0;
-  pc::enableInterrupts();
-  return on;
-}
+int carrierDetect() { return statusCopyOn(dcdCopy); }
+int ctsOn() { return statusCopyOn(ctsCopy); }
+int dsrOn() { return statusCopyOn(dsrCopy); }
 
 int dtrOn() {
   if (!portOpen()) return 0;

@@ -236,6 +236,10 @@ uint8_t readLineStatus() {
 int openPort(const PortSettings& settings) {
   if (g_open) return 1;
   if (settings.portIndex > 7) return 2;
+  // Only the first interrupt controller's lines 2..7 are served: the mask bit and the
+  // vector of any other IRQ would fall outside that controller.
+  uint8_t irq = portIrqs[settings.portIndex];
+  if (irq < 2 || irq > 7) return 2;
   uint8_t* receiveBuffer = new (std::nothrow) uint8_t[kRingSize]();
   if (receiveBuffer == nullptr) return 4;
   uint8_t* transmitBuffer = new (std::nothrow) uint8_t[kRingSize]();
@@ -271,7 +275,6 @@ int openPort(const PortSettings& settings) {
   g_receive = {receiveBuffer, 0, 0, 0};
   g_transmit = {transmitBuffer, 0, 0, 0};
   g_open = true;
-  uint8_t irq = portIrqs[settings.portIndex];
   g_irqMask = static_cast<uint8_t>(1u << irq);
   g_vector = static_cast<uint8_t>(irq + 8);
 
@@ -401,28 +404,18 @@ int readByte() {
   return byte;
 }
 
-int readByteTimed(uint16_t seconds) {
-  int byte = readByte();
-  if (byte >= 0) return byte;
-  int64_t start = pc::calendarSeconds();
-  for (;;) {
-    byte = readByte();
-    if (byte >= 0) return byte;
-    if (pc::calendarSeconds() - start >= seconds) return -1;
-    pc::idlePoll();
-  }
-}
-
 namespace {
+
 // Reads a waiting key: true when it was Esc; other keys are thrown away.
 bool escPressed() {
   if (!pc::keyWaiting()) return false;
   return (pc::readKey() & 0xFF) == 27;
 }
-}  // namespace
 
-int readByteWatched(uint16_t seconds) {
-  if (escPressed()) return -3;
+// A received byte within `seconds` whole seconds of the clock, else -1; between reads
+// `between` runs, and a non-zero code from it ends the wait with that code.
+template <typename Between>
+int readByteWithin(uint16_t seconds, Between between) {
   int byte = readByte();
   if (byte >= 0) return byte;
   int64_t start = pc::calendarSeconds();
@@ -430,9 +423,26 @@ int readByteWatched(uint16_t seconds) {
     byte = readByte();
     if (byte >= 0) return byte;
     if (pc::calendarSeconds() - start >= seconds) return -1;
+    if (int code = between()) return code;
+  }
+}
+
+}  // namespace
+
+int readByteTimed(uint16_t seconds) {
+  return readByteWithin(seconds, [] {
+    pc::idlePoll();
+    return 0;
+  });
+}
+
+int readByteWatched(uint16_t seconds) {
+  if (escPressed()) return -3;
+  return readByteWithin(seconds, [] {
     if (dcdCopy() == 0) return -2;
     if (escPressed()) return -3;  // the key poll is also the loop's idle wait
-  }
+    return 0;
+  });
 }
 
 int queueByte(uint8_t byte) { return putByte(g_transmit, byte) ? 1 : 0; }

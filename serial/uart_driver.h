@@ -35,6 +35,8 @@ extern PortSettings currentPort;
 // Flow-control switches (set from the configuration; see the line-signal module).
 extern uint8_t xonXoffEnabled, ctsRtsEnabled, dsrDtrEnabled;
 
+// 0 open; 1 already open; 2 port index above 7 or its IRQ outside 2..7; 3 no UART
+// answers at the address; 4 out of memory.
 int openPort(const PortSettings& settings);
 void closePort();
 void shutdownPort();

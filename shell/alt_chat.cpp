@@ -1,14 +1,12 @@
 // Alt-A: chat mode. The remote's text runs on the upper half, the user's on the lower,
 // each half scrolling on its own; bytes bypass capture, scrollback, script and the
 // Zmodem detector.
-#include "pc/clock.h"
-#include "serial/line_signals.h"
 #include "serial/uart_driver.h"
 #include "shell/alt_commands.h"
 #include "shell/session_state.h"
+#include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
 #include "ui/keys.h"
-#include "ui/message_box.h"
 #include "ui/window.h"
 
 namespace {
@@ -45,18 +43,6 @@ void advance(ChatHalf& half, uint8_t ch) {
   half.column = 1;
   setTextAttribute(makeAttr(half.color, 0));
   scrollRegionUp(1, half.top, kWrapColumn, half.bottom, 1);
-}
-
-// The remote's XOFF never leaves the chat stopped: the notice, then sending resumes.
-void xoffNotice() {
-  if (xonXoffEnabled) {
-    openMessage("XOFF Received", 4, 1, 7, 2);
-    cursorHide();
-    pc::delayMs(300);
-    closeWindow();
-    cursorNormal();
-  }
-  clearRemoteXoff();
 }
 
 void remoteByte(uint8_t c) {

@@ -80,6 +80,39 @@ void copyBack(char* path, const char* name, int maxLength) {
   path[n] = 0;
 }
 
+// What a prompt's test made of a cleaned name: the code found, and, when the caller
+// accepts it, the prompt's result.
+struct Verdict {
+  int outcome;
+  bool accepted;
+  int result;
+};
+
+// The prompt's edit loop: an accepted name is copied back and ends it with its result;
+// any other shows its error (a critical error has been reported by the handler) and
+// the user edits again; Esc ends it with 0.
+template <class Test>
+int runPrompt(char* path, const char* title, const char* prompt, int maxLength, Test test) {
+  openPromptWindow(title, prompt);
+  char working[256] = {};
+  std::strncpy(working, path, 255);
+  char name[256];
+  int result = 0;
+  while (editName(working, maxLength)) {
+    cleanName(working, name);
+    Verdict verdict = test(name);
+    if (verdict.accepted) {
+      copyBack(path, name, maxLength);
+      result = verdict.result;
+      break;
+    }
+    if (verdict.outcome != kCodeCriticalError) showErrorCode(verdict.outcome);
+  }
+  closeWindow();
+  cursorNormal();
+  return result;
+}
+
 }  // namespace
 
 int deviceNameCode(const char* name) {
@@ -97,54 +130,18 @@ int deviceNameCode(const char* name) {
 
 int promptFileName(char* path, const char* title, const char* prompt, int maxLength,
                    int acceptedCount, const int* acceptedCodes) {
-  openPromptWindow(title, prompt);
-  char working[256] = {};
-  std::strncpy(working, path, 255);
-  char name[256];
-  int result = 0;
-  for (;;) {
-    if (!editName(working, maxLength)) {
-      result = 0;
-      break;
-    }
-    cleanName(working, name);
+  return runPrompt(path, title, prompt, maxLength, [&](const char* name) {
     bool opened = false;
     int outcome = testName(name, opened);
-    result = !opened ? -1 : (outcome >= 300 && outcome <= 399 ? 2 : 1);
     bool accepted = false;
     for (int i = 0; i < acceptedCount; ++i) accepted = accepted || acceptedCodes[i] == outcome;
-    if (accepted) {
-      copyBack(path, name, maxLength);
-      break;
-    }
-    if (outcome != kCodeCriticalError) showErrorCode(outcome);
-  }
-  closeWindow();
-  cursorNormal();
-  return result;
+    return Verdict{outcome, accepted, !opened ? -1 : (outcome >= 300 && outcome <= 399 ? 2 : 1)};
+  });
 }
 
 int promptFilePattern(char* path, const char* title, const char* prompt, int maxLength) {
-  openPromptWindow(title, prompt);
-  char working[256] = {};
-  std::strncpy(working, path, 255);
-  char name[256];
-  int result = 0;
-  for (;;) {
-    if (!editName(working, maxLength)) {
-      result = 0;
-      break;
-    }
-    cleanName(working, name);
+  return runPrompt(path, title, prompt, maxLength, [](const char* name) {
     int outcome = testPattern(name);
-    if (outcome == 0) {
-      copyBack(path, name, maxLength);
-      result = 1;
-      break;
-    }
-    if (outcome != kCodeCriticalError) showErrorCode(outcome);
-  }
-  closeWindow();
-  cursorNormal();
-  return result;
+    return Verdict{outcome, outcome == 0, 1};
+  });
 }

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "support/harness_home.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -124,22 +124,11 @@ class HeadlessRun : public testing::Test {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) out.push_back(line);
-    return out;
-  }
+  std::string file(const std::string& name) { return textfiles::readFile((dir / name).string()); }
   // The row where terminal output begins, below the start-up text.
   static constexpr size_t kFirstTerminalRow = 7;
   std::string terminalRow(const std::string& name) {
-    std::vector<std::string> rows = lines(file(name));
+    std::vector<std::string> rows = textfiles::lines(file(name));
     return rows.size() > kFirstTerminalRow ? rows[kFirstTerminalRow] : "";
   }
 };
@@ -150,23 +139,23 @@ TEST_F(HeadlessRun, ScriptDumpsAndQuits) {
                 "{dump second}" + harness::kExitAndKeepLine),
             0)
       << file("stderr.txt");
-  std::vector<std::string> first = lines(file("first"));
+  std::vector<std::string> first = textfiles::lines(file("first"));
   ASSERT_EQ(first.size(), 25u);
   EXPECT_EQ(first[0].substr(0, 19), "Vortel Version 2.30");
   // Box drawing typed as UTF-8 went out as code page 437 and came back as a glyph.
   EXPECT_EQ(first[kFirstTerminalRow], "hello \xe2\x94\x80" + std::string(73, ' '));
   EXPECT_EQ(first[kFirstTerminalRow + 1], std::string(80, ' '));
-  std::vector<std::string> attrs = lines(file("first.attrs"));
+  std::vector<std::string> attrs = textfiles::lines(file("first.attrs"));
   ASSERT_EQ(attrs.size(), 25u);
   EXPECT_EQ(attrs[kFirstTerminalRow].size(), 160u);
   EXPECT_EQ(attrs[kFirstTerminalRow].substr(0, 4), "0707");
   // Enter is CR, so "second" overwrote the typed line.
   EXPECT_EQ(terminalRow("second").substr(0, 9), "second\xe2\x94\x80");
   // The screen at exit is the farewell.
-  std::vector<std::string> last = lines(file("screen.txt"));
+  std::vector<std::string> last = textfiles::lines(file("screen.txt"));
   ASSERT_EQ(last.size(), 25u);
   EXPECT_EQ(last[1].substr(0, 27), "Thank you for using Vortel!");
-  EXPECT_EQ(lines(file("attrs.txt")).size(), 25u);
+  EXPECT_EQ(textfiles::lines(file("attrs.txt")).size(), 25u);
 }
 
 TEST_F(HeadlessRun, TimeoutEndsWith124AndWritesTheScreen) {

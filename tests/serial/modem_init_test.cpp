@@ -14,9 +14,9 @@ namespace {
 
 using shelltest::appearanceOrder;
 using shelltest::appeared;
+using shelltest::kDefaultInit;
 using shelltest::setKeys;
 
-const std::string kInit = "ATM1X4Q0V1S0=0S11=50&D2&C1S7=50\r";
 const char* const kDsrLow = "DSR line low, disabling DSR/DTR handshaking";
 const char* const kCtsLow = "CTS line low, disabling CTS/RTS handshaking";
 const char* const kCarrierQuestion = "Carrier detected. Send modem initialization string?";
@@ -58,7 +58,7 @@ TEST_F(ModemInitTest, HandshakeSwitchesFollowTheConfigurationAndTheLines) {
 TEST_F(ModemInitTest, InitialisationStringAndTheModemsReply) {
   ASSERT_EQ(initializeModem(com1, *g_config), 1);
   EXPECT_TRUE(portOpen());
-  EXPECT_EQ(modem.transmitted(), kInit);
+  EXPECT_EQ(modem.transmitted(), kDefaultInit);
   EXPECT_TRUE(modem.dtr());
   EXPECT_TRUE(modem.rts());
   EXPECT_EQ(modem.bitsPerSecond(), 2400u);
@@ -89,7 +89,7 @@ TEST_F(ModemInitTest, CarrierAtStartAsksBeforeSending) {
     setKeys(answer);
     ASSERT_EQ(initializeModem(com1, *g_config), 1);
     EXPECT_TRUE(appeared(kCarrierQuestion));
-    EXPECT_EQ(modem.transmitted(), answer[0] == 'N' ? "" : kInit);
+    EXPECT_EQ(modem.transmitted(), answer[0] == 'N' ? "" : kDefaultInit);
     closePort();
   }
 }
@@ -140,7 +140,7 @@ TEST_F(ModemInitTest, StartPortOffersAnotherPort) {
     EXPECT_EQ(portOpen(), c.result == 1);
     if (c.result == 1) {
       EXPECT_EQ(currentPort.portIndex, 0);
-      EXPECT_EQ(modem.transmitted(), kInit);
+      EXPECT_EQ(modem.transmitted(), kDefaultInit);
     }
     shutdownPort();
     modem.takeTransmitted();

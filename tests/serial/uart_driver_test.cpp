@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint16_t kCom1 = 0x3F8;
-constexpr uint8_t kXon = 0x11, kXoff = 0x13;
+constexpr uint8_t kXoff = 0x13;
 
 // Lets virtual time pass (interrupt windows included) until done() or the limit.
 template <typename Done>
@@ -71,6 +71,9 @@ class UartDriverTest : public ::testing::Test {
 TEST_F(UartDriverTest, OpenAndCloseInstallAndRestore) {
   PortSettings bad{8, 8, 8, 0, 1};
   EXPECT_EQ(openPort(bad), 2);
+  portIrqs[0] = 9;  // beyond the first interrupt controller: refused like a bad port
+  EXPECT_EQ(openPort(PortSettings{0, 8, 8, 0, 1}), 2);
+  portIrqs[0] = 4;
   EXPECT_FALSE(ringsAllocated());
   EXPECT_FALSE(portOpen());
 

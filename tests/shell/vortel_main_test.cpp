@@ -24,9 +24,9 @@ namespace {
 
 using shelltest::appearanceOrder;
 using shelltest::appeared;
+using shelltest::kDefaultInit;
 using shelltest::screenRow;
 
-const std::string kInit = "ATM1X4Q0V1S0=0S11=50&D2&C1S7=50\r";
 // The splash ends with a key pressed after its first second.
 const char* const kPastSplash = "{wait 1100}x";
 
@@ -70,7 +70,7 @@ TEST_F(VortelMainTest, FirstStartInAnEmptyDirectoryThenAltX) {
   EXPECT_TRUE(std::memcmp(file.data(), &defaults, sizeof defaults) == 0);
 
   // The terminal screen: start-up text, then the modem's reply to the init string.
-  EXPECT_EQ(modem.transmitted(), kInit);
+  EXPECT_EQ(modem.transmitted(), kDefaultInit);
   EXPECT_EQ(trimmed(screenRow(1)), "Vortel Version 2.30");
   EXPECT_EQ(trimmed(screenRow(5)), "Press <F1> for Help Screen");
   EXPECT_EQ(trimmed(screenRow(6)), "Press <Alt-D> for Dial Screen");

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace altkeys {
@@ -23,13 +22,6 @@ const char* const kExitKeys = "{Alt-X}{Enter}{wait 300}{Enter}";
 
 std::string dialKeys(int port) {
   return "ATDT127.0.0.1:" + std::to_string(port) + "{Enter}{until CONNECT}{wait 200}";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 std::string repeated(const std::string& glyph, int n) {
@@ -43,25 +35,6 @@ namespace {
 void writeFile(const std::string& path, const void* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-// One glyph per cell: a UTF-8 lead byte and its continuation bytes.
-std::vector<std::string> utf8Cells(const std::string& row) {
-  std::vector<std::string> cells;
-  for (size_t i = 0; i < row.size();) {
-    size_t n = 1;
-    while (i + n < row.size() && (static_cast<unsigned char>(row[i + n]) & 0xC0) == 0x80) ++n;
-    cells.push_back(row.substr(i, n));
-    i += n;
-  }
-  return cells;
 }
 
 }  // namespace
@@ -161,8 +134,8 @@ int VortelHome::run(const std::string& keys, const std::vector<std::string>& opt
 
 Dump VortelHome::dump(const std::string& name) const {
   Dump d;
-  for (const std::string& row : lines(readFile(file(name)))) d.cells.push_back(utf8Cells(row));
-  for (const std::string& row : lines(readFile(file(name + ".attrs")))) {
+  for (const std::string& row : textfiles::lines(readFile(file(name)))) d.cells.push_back(textfiles::glyphs(row));
+  for (const std::string& row : textfiles::lines(readFile(file(name + ".attrs")))) {
     std::vector<int> attrs;
     for (size_t i = 0; i + 1 < row.size(); i += 2) attrs.push_back(std::stoi(row.substr(i, 2), nullptr, 16));
     d.attrs.push_back(attrs);

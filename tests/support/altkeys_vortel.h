@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/config_record.h"
+#include "support/text_files.h"
 
 namespace altkeys {
 
@@ -75,7 +76,7 @@ class VortelHome {
   std::string diagnostics_;
 };
 
-std::string readFile(const std::string& path);
+using textfiles::readFile;
 // n copies of a glyph (UTF-8), for frame and rule lines.
 std::string repeated(const std::string& glyph, int n);
 

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace companions {
@@ -114,13 +113,6 @@ RunResult runCompanionOnTerminal(const std::string& program, const std::string& 
   if (child < 0) return {};
   if (child == 0) execIn(cwd, program, {});
   return collect(child, master, keys);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

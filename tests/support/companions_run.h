@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text_files.h"
+
 namespace companions {
 
 struct RunResult {
@@ -34,7 +36,7 @@ RunResult runCompanion(const std::string& program, const std::vector<std::string
 RunResult runCompanionOnTerminal(const std::string& program, const std::string& cwd,
                                  const std::string& keys);
 
-std::string readFile(const std::string& path);   // empty when missing
+using textfiles::readFile;
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 

@@ -121,23 +121,6 @@ std::string recordBytes(const PhoneEntry& entry) {
 
 void watchMessages() { uitest::watchRow(14); }
 
-std::vector<std::string> messages() {
-  std::vector<std::string> out;
-  const std::string bar = "║";
-  for (const std::string& row : uitest::rowHistory()) {
-    size_t at = row.find(bar);
-    while (at != std::string::npos) {
-      size_t next = row.find(bar, at + bar.size());
-      if (next == std::string::npos) break;
-      std::string inner = row.substr(at + bar.size(), next - at - bar.size());
-      size_t a = inner.find_first_not_of(' ');
-      if (a != std::string::npos) out.push_back(inner.substr(a, inner.find_last_not_of(' ') - a + 1));
-      at = next;
-    }
-  }
-  return out;
-}
-
 void DialerTest::SetUp() {
   dostest::TempDrive::SetUp();
   uitest::setUpUi();

@@ -36,7 +36,7 @@ std::string recordBytes(const PhoneEntry& entry);
 
 // The texts shown in message boxes (on screen row 14) since watchMessages.
 void watchMessages();
-std::vector<std::string> messages();
+using uitest::messages;
 
 class DialerTest : public dostest::TempDrive {
  protected:

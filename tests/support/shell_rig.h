@@ -45,6 +45,9 @@ bool appeared(const std::string& text);
 std::vector<std::string> appearanceOrder(const std::vector<std::string>& texts);
 void clearScreenLog();
 
+// The default configuration's modem initialisation string as it goes out ("^M" a CR).
+inline const std::string kDefaultInit = "ATM1X4Q0V1S0=0S11=50&D2&C1S7=50\r";
+
 std::string screenRow(int row);   // 80 cells of row (1-based), code page 437 bytes
 uint64_t virtualMs();             // virtual time since the fixture began
 

@@ -46,6 +46,9 @@ const std::vector<Screen>& timedScreens();
 // waits since this call: what a user watching that row would have seen.
 void watchRow(int row);
 const std::vector<std::string>& rowHistory();
+// What message boxes on the watched row said: each non-blank stretch of its history
+// between frame bars, trimmed, in order.
+std::vector<std::string> messages();
 
 // Sounds started since the fixture began: every tone sequence opens with 5100 Hz for the
 // error and bad-key sounds; only the error sound has a 5200 Hz step.

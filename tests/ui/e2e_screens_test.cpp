@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/harness_home.h"
+#include "support/text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -28,42 +29,17 @@ struct Cell {
 };
 using Screen = std::vector<std::vector<Cell>>;  // [row - 1][col - 1], 25 x 80
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> glyphs(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    out.push_back(text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 Screen blankScreen(int attr) { return Screen(25, std::vector<Cell>(80, Cell{" ", attr})); }
 
 // A {dump NAME} of the run: NAME and NAME.attrs. Fails the test when either is malformed.
 Screen readDump(const fs::path& path) {
   Screen screen = blankScreen(0);
-  std::vector<std::string> text = splitLines(readText(path));
-  std::vector<std::string> attrs = splitLines(readText(path.string() + ".attrs"));
+  std::vector<std::string> text = textfiles::lines(textfiles::readFile(path.string()));
+  std::vector<std::string> attrs = textfiles::lines(textfiles::readFile(path.string() + ".attrs"));
   EXPECT_EQ(text.size(), 25u) << path;
   EXPECT_EQ(attrs.size(), 25u) << path;
   for (size_t r = 0; r < 25 && r < text.size() && r < attrs.size(); ++r) {
-    std::vector<std::string> row = glyphs(text[r]);
+    std::vector<std::string> row = textfiles::glyphs(text[r]);
     EXPECT_EQ(row.size(), 80u) << path << " row " << r + 1;
     EXPECT_EQ(attrs[r].size(), 160u) << path << ".attrs row " << r + 1;
     for (size_t c = 0; c < 80 && c < row.size() && 2 * c + 1 < attrs[r].size(); ++c)
@@ -75,7 +51,7 @@ Screen readDump(const fs::path& path) {
 // Lays the fixture tests/data/e2eui/NAME over the screen.
 void overlay(Screen& screen, const std::string& name) {
   const fs::path path = fs::path(VORTEL_TEST_DATA) / "e2eui" / name;
-  std::vector<std::string> lines = splitLines(readText(path));
+  std::vector<std::string> lines = textfiles::lines(textfiles::readFile(path.string()));
   ASSERT_FALSE(lines.empty()) << "missing fixture " << path;
   int col = 0, row = 0;
   std::map<char, int> legend;
@@ -94,7 +70,7 @@ void overlay(Screen& screen, const std::string& name) {
       // "|glyphs|letters|": the letters hold no "|", so the last two bars split the row.
       size_t end = line.rfind('|'), middle = line.rfind('|', end - 1);
       ASSERT_TRUE(line[0] == '|' && end != std::string::npos && middle > 0 && middle < end) << name << ": " << line;
-      std::vector<std::string> cells = glyphs(line.substr(1, middle - 1));
+      std::vector<std::string> cells = textfiles::glyphs(line.substr(1, middle - 1));
       std::string letters = line.substr(middle + 1, end - middle - 1);
       ASSERT_EQ(cells.size(), letters.size()) << name << ": " << line;
       ASSERT_TRUE(row >= 1 && row <= 25 && col >= 1 && col + static_cast<int>(cells.size()) - 1 <= 80) << name;
@@ -169,7 +145,7 @@ class HeadlessScreens : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   Screen dump(const std::string& name) { return readDump(dir / name); }
-  std::string diagnostics() { return readText(dir / "stderr.txt"); }
+  std::string diagnostics() { return textfiles::readFile((dir / "stderr.txt").string()); }
 };
 
 // On the echoing line, coloured text typed as ANSI sequences and echoed back, lying

@@ -25,24 +25,6 @@ class PromptsTest : public dostest::TempDrive {
     uitest::tearDownUi();
     dostest::TempDrive::TearDown();
   }
-  // Texts shown in message boxes over the prompt (row 14): the non-blank stretches
-  // between frame characters.
-  static std::vector<std::string> messages() {
-    std::vector<std::string> out;
-    const std::string bar = "║";
-    for (const std::string& row : uitest::rowHistory()) {
-      size_t at = row.find(bar);
-      while (at != std::string::npos) {
-        size_t next = row.find(bar, at + bar.size());
-        if (next == std::string::npos) break;
-        std::string inner = row.substr(at + bar.size(), next - at - bar.size());
-        size_t a = inner.find_first_not_of(' ');
-        if (a != std::string::npos) out.push_back(inner.substr(a, inner.find_last_not_of(' ') - a + 1));
-        at = next;
-      }
-    }
-    return out;
-  }
 };
 
 TEST_F(PromptsTest, FileNameOutcomes) {
@@ -76,7 +58,7 @@ TEST_F(PromptsTest, FileNameOutcomes) {
                              static_cast<int>(c.accepted.size()), c.accepted.data()),
               c.result);
     EXPECT_STREQ(path, c.path);
-    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(uitest::messages(), c.messages);
     EXPECT_TRUE(uitest::keysUsed());
     EXPECT_EQ(uitest::keysRequestedPastEnd(), 0);
     EXPECT_EQ(g_windowTop, nullptr);
@@ -125,7 +107,7 @@ TEST_F(PromptsTest, FilePattern) {
     uitest::watchRow(14);
     EXPECT_EQ(promptFilePattern(path, "Upload", "Files to send:", 60), c.result);
     EXPECT_STREQ(path, c.path);
-    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(uitest::messages(), c.messages);
     EXPECT_TRUE(uitest::keysUsed());
   }
 }
