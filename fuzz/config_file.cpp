@@ -2,33 +2,17 @@
 // defaults for what a short file lacks) and clamps it, after which every value that
 // indexes a table is in its range, every text field is terminated within its width,
 // and clamping again changes nothing.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "checks.h"
 #include "config/config_file.h"
-#include "pc/clock.h"
-#include "pc/dos.h"
-#include "pc/video.h"
-#include "ui/window.h"
+#include "headless_drive.h"
 
 namespace {
 
 using fuzzcheck::require;
 using fuzzcheck::requireTerminated;
-
-std::string g_directory, g_file;
-
-void removeFiles() {
-  std::remove(g_file.c_str());
-  rmdir(g_directory.c_str());
-}
 
 template <typename T>
 bool within(T value, int low, int high) {
@@ -81,23 +65,12 @@ void requireClamped(const ConfigRecord& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::useVirtualClock(pc::DateTime{2024, 1, 1, 12, 0, 0, 0, 1});  // message boxes cost no time
-  pc::setVideoMode(3);
-  resetTextState();
-  char name[] = "/tmp/vortel-fuzz-config-XXXXXX";
-  if (!mkdtemp(name)) return 1;
-  g_directory = name;
-  g_file = g_directory + "/VORTEL.CFG";
-  std::atexit(removeFiles);
-  pc::dos::mapDrive('T', g_directory);
+  fuzzcheck::setUpHeadlessDrive("VORTEL.CFG");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(g_file.c_str(), "wb");
-  require(file != nullptr);
-  require(std::fwrite(data, 1, size, file) == size);
-  std::fclose(file);
+  fuzzcheck::writeHeadlessFile(data, size);
 
   ConfigRecord record;
   std::memset(&record, 0xA5, sizeof record);

@@ -41,8 +41,9 @@ constexpr uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
 #error "no system call filter for this architecture"
 #endif
 
-// socket() of any family but AF_UNIX and AF_NETLINK fails with EACCES; on any other
-// architecture every system call fails, so nothing slips past the filter.
+// socket() of any family but AF_UNIX and AF_NETLINK fails with EACCES, and so does
+// every call made through another system-call ABI (32-bit compatibility), which the
+// filter could not read.
 void forbidNetworkSockets() {
   sock_filter program[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -113,9 +114,11 @@ struct Run {
 
 }  // namespace
 
-// The C library's resolver keeps its name-server addresses per thread; a lookup thread
-// still finishing its failed query when the leak check runs holds them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__res_context_send\n"; }
+// The C library's resolver keeps its state and name-server addresses per thread; a
+// lookup thread still finishing its failed query when the leak check runs holds them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__res_context_send\nleak:__resolv_context_get\nleak:__res_vinit\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   forbidNetworkSockets();

@@ -1,36 +1,21 @@
 // Any bytes as the phone file: loadPhoneFile keeps every whole record while each starts
 // with the format byte, else stops with one template entry; the list stays consistent,
 // each entry's texts end within their widths, and nothing is marked.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "checks.h"
 #include "common/phone_entry.h"
 #include "dialer/phone_directory.h"
-#include "pc/clock.h"
-#include "pc/dos.h"
-#include "pc/video.h"
-#include "ui/window.h"
+#include "headless_drive.h"
 
 namespace {
 
 using fuzzcheck::require;
 
-std::string g_directory, g_file;
 PhoneEntry g_template;
 
-void removeFiles() {
-  std::remove(g_file.c_str());
-  rmdir(g_directory.c_str());
-}
-
-// Links, ordinals and count agree, walking from either end.
+// Links, ordinals and count agree from head to tail.
 void requireConsistent(const RecordList& list, int32_t expectedCount) {
   require(list.count == expectedCount && count(list) == expectedCount);
   require(list.itemSize == sizeof(DirectoryEntry));
@@ -52,24 +37,13 @@ void requireConsistent(const RecordList& list, int32_t expectedCount) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::useVirtualClock(pc::DateTime{2024, 1, 1, 12, 0, 0, 0, 1});  // message boxes cost no time
-  pc::setVideoMode(3);
-  resetTextState();
-  char name[] = "/tmp/vortel-fuzz-phone-XXXXXX";
-  if (!mkdtemp(name)) return 1;
-  g_directory = name;
-  g_file = g_directory + "/VORTEL.PHN";
-  std::atexit(removeFiles);
-  pc::dos::mapDrive('T', g_directory);
+  fuzzcheck::setUpHeadlessDrive("VORTEL.PHN");
   setPhoneEntryDefaults(g_template);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(g_file.c_str(), "wb");
-  require(file != nullptr);
-  require(std::fwrite(data, 1, size, file) == size);
-  std::fclose(file);
+  fuzzcheck::writeHeadlessFile(data, size);
 
   // Bad format: the first whole record whose first byte is not the format byte.
   const size_t records = size / sizeof(PhoneEntry);
