@@ -8,9 +8,9 @@
 
 namespace {
 
-// A keyboard poll that finds nothing waits for the next event, so during a burst the
-// key buffer is looked at directly (as in the BIOS data area) and polled only now and
-// then, in case the line never goes quiet.
+// A keyboard poll serves the devices and asks the host for input, too much work for every
+// byte of a burst: the key buffer is looked at directly (as in the BIOS data area) and
+// polled only now and then, so a key still interrupts a line that never goes quiet.
 constexpr int kBytesPerKeyPoll = 512;
 
 void receiveBurst() {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,12 +116,8 @@ class HeadlessRun : public testing::Test {
 
   // vortel with COM1 on `cat`, so typed text comes back onto the screen.
   int run(const std::string& script, const std::string& extra = "") {
-    std::ofstream(dir / "keys") << script;
-    std::string command = "cd '" + dir.string() + "' && '" VORTEL_BIN_DIR "/vortel' --headless --home home"
-                          " --com1 exec:cat --keys keys --screen screen.txt --attrs attrs.txt " +
-                          extra + " 2>stderr.txt";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return harness::runHeadless(dir.string(), script,
+                                "--home home --com1 exec:cat --screen screen.txt --attrs attrs.txt " + extra);
   }
   std::string file(const std::string& name) { return textfiles::readFile((dir / name).string()); }
   // The row where terminal output begins, below the start-up text.

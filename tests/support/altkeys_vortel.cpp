@@ -1,5 +1,7 @@
 #include "support/altkeys_vortel.h"
 
+#include "support/harness_home.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -81,8 +83,7 @@ VortelHome::~VortelHome() {
 }
 
 int VortelHome::run(const std::string& keys, const std::vector<std::string>& options, int timeoutSeconds) {
-  writeFile(file("VORTEL.CFG"), &config_, sizeof config_);
-  writeFile(file("VORTEL.PHN"), &config_.defaultPhoneEntry, sizeof config_.defaultPhoneEntry);
+  harness::prepareHome(path_, config_);
   writeFile(file("keys"), keys.data(), keys.size());
   std::vector<std::string> args = {"vortel"};
   args.insert(args.end(), options.begin(), options.end());
@@ -135,11 +136,8 @@ int VortelHome::run(const std::string& keys, const std::vector<std::string>& opt
 Dump VortelHome::dump(const std::string& name) const {
   Dump d;
   for (const std::string& row : textfiles::lines(readFile(file(name)))) d.cells.push_back(textfiles::glyphs(row));
-  for (const std::string& row : textfiles::lines(readFile(file(name + ".attrs")))) {
-    std::vector<int> attrs;
-    for (size_t i = 0; i + 1 < row.size(); i += 2) attrs.push_back(std::stoi(row.substr(i, 2), nullptr, 16));
-    d.attrs.push_back(attrs);
-  }
+  for (const std::string& row : textfiles::lines(readFile(file(name + ".attrs"))))
+    d.attrs.push_back(textfiles::attributes(row));
   return d;
 }
 

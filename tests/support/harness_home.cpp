@@ -1,6 +1,9 @@
 #include "support/harness_home.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,14 @@ ConfigRecord defaultConfigFor(const std::string& home) {
   EXPECT_EQ(std::string(record.programDirectory, dos.size()), dos)
       << "program directory " << home << " is too long for the configuration's path fields";
   return record;
+}
+
+int runHeadless(const std::string& dir, const std::string& keys, const std::string& options) {
+  std::ofstream(std::filesystem::path(dir) / "keys") << keys;
+  std::string command = "cd '" + dir + "' && '" VORTEL_BIN_DIR "/vortel' --headless --keys keys " +
+                        options + " 2>stderr.txt";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void prepareHome(const std::string& home) { prepareHome(home, defaultConfigFor(home)); }

@@ -25,4 +25,9 @@ extern const char kPastStartUp[];
 // Alt-X, "Yes" to leaving, "No" to hanging up the line.
 extern const char kExitAndKeepLine[];
 
+// Runs vortel headless in `dir` with the key script `keys` (written to dir/keys) and
+// further options (relative paths are inside dir); standard error goes to
+// dir/stderr.txt. Returns the exit status, -1 when it did not exit normally.
+int runHeadless(const std::string& dir, const std::string& keys, const std::string& options);
+
 }  // namespace harness

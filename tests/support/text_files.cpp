@@ -30,4 +30,10 @@ std::vector<std::string> glyphs(const std::string& row) {
   return out;
 }
 
+std::vector<int> attributes(const std::string& row) {
+  std::vector<int> out;
+  for (size_t i = 0; i + 1 < row.size(); i += 2) out.push_back(std::stoi(row.substr(i, 2), nullptr, 16));
+  return out;
+}
+
 }  // namespace textfiles

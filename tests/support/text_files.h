@@ -10,5 +10,7 @@ std::string readFile(const std::string& path);            // byte for byte; empt
 std::vector<std::string> lines(const std::string& text);  // without their line breaks
 // One glyph per cell: each UTF-8 lead byte with its continuation bytes.
 std::vector<std::string> glyphs(const std::string& row);
+// The attribute of each cell of an attributes-file row (two hex digits per cell).
+std::vector<int> attributes(const std::string& row);
 
 }  // namespace textfiles

@@ -5,11 +5,8 @@
 // "|glyphs|attribute letters|"; the expected screen is the screen below the box with the
 // fixtures laid over it in order.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,10 +37,10 @@ Screen readDump(const fs::path& path) {
   EXPECT_EQ(attrs.size(), 25u) << path;
   for (size_t r = 0; r < 25 && r < text.size() && r < attrs.size(); ++r) {
     std::vector<std::string> row = textfiles::glyphs(text[r]);
+    std::vector<int> cells = textfiles::attributes(attrs[r]);
     EXPECT_EQ(row.size(), 80u) << path << " row " << r + 1;
     EXPECT_EQ(attrs[r].size(), 160u) << path << ".attrs row " << r + 1;
-    for (size_t c = 0; c < 80 && c < row.size() && 2 * c + 1 < attrs[r].size(); ++c)
-      screen[r][c] = Cell{row[c], std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16)};
+    for (size_t c = 0; c < 80 && c < row.size() && c < cells.size(); ++c) screen[r][c] = Cell{row[c], cells[c]};
   }
   return screen;
 }
@@ -137,12 +134,9 @@ class HeadlessScreens : public testing::Test {
 
   // The exit status; the {dump NAME} files land in dir.
   int run(const std::string& keys, const std::string& com1 = "") {
-    std::ofstream(dir / "keys") << keys;
-    std::string command = "cd '" + dir.string() + "' && '" VORTEL_BIN_DIR "/vortel' --headless --home home" +
-                          (com1.empty() ? "" : " --com1 '" + com1 + "'") +
-                          " --keys keys --screen final --attrs final.attrs --timeout 40 2>stderr.txt";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return harness::runHeadless(dir.string(), keys,
+                                std::string("--home home") + (com1.empty() ? "" : " --com1 '" + com1 + "'") +
+                                    " --screen final --attrs final.attrs --timeout 40");
   }
   Screen dump(const std::string& name) { return readDump(dir / name); }
   std::string diagnostics() { return textfiles::readFile((dir / "stderr.txt").string()); }
