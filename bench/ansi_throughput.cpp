@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/backends.h"
 #include "pc/video.h"
 #include "terminal/ansi.h"
 #include "terminal/remote_output.h"
@@ -64,6 +65,7 @@ double megabytesPerSecond(uint8_t (*receive)(uint8_t), const std::string& chunk,
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::installBackends();
   size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
   pc::setVideoMode(3);
   resetTextState();

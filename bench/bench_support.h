@@ -7,12 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "host/lines.h"
+#include "host/backends.h"
+#include "host/lines/lines.h"
 #include "pc/clock.h"
-#include "pc/machine.h"
+#include "pc/backend/machine.h"
 #include "serial/uart_driver.h"
 
 namespace bench {
+
+// Benchmarks run parts of the program without the platform: the host's side of the PC
+// is installed before main.
+inline const bool kHostBackendsInstalled = (host::installBackends(), true);
 
 // User plus system CPU seconds of this process so far.
 inline double cpuSeconds() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "serial/uart_driver.h"
 
 int main() {

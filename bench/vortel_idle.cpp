@@ -96,7 +96,10 @@ int main() {
   argv.push_back(nullptr);
   int argc = static_cast<int>(args.size());
   int status = 0;
-  if (host::startPlatform(argc, argv.data(), status)) status = vortelMain(argc, argv.data());
+  if (host::startPlatform(argc, argv.data(), status)) {
+    argv[0] = const_cast<char*>(host::dosProgramPath(nullptr));
+    status = vortelMain(argc, argv.data());
+  }
   g_done = true;
   meter.join();
   server.join();

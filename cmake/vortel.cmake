@@ -1,18 +1,39 @@
-# Program libraries call each other in both directions (the shell calls everything, and
-# everything reports through the toolkit), so static libraries may depend cyclically;
-# the linker is given the cycle several times over.
-set(VORTEL_ALL_LIBS vortel_shell vortel_capture vortel_script vortel_transfer vortel_dialer
-    vortel_config vortel_terminal vortel_serial vortel_ui vortel_common vortel_host vortel_pc)
+# Libraries form one acyclic graph: each library names the libraries it calls, and no
+# more (see docs/architecture.md). A call against the graph fails to link in the
+# library's link check below, and a cycle is refused by CMake itself.
 
-# A static library of SOURCES linked PUBLIC to DEPS; with no sources yet an interface
-# library, so that dependents still link.
-function(_vortel_add_library name)
-  cmake_parse_arguments(_arg "" "" "SOURCES;DEPS" ${ARGN})
+# vortel_library(NAME [SOURCES file...] [EXCLUDE file...] [RECURSE] DEPS lib...)
+# A static library of SOURCES (relative to the calling folder or absolute), or else of every .cpp
+# in the calling folder (and its subfolders with RECURSE) except EXCLUDE and main.cpp.
+# DEPS are linked PUBLIC. Every library also gets a link check: a program made of all
+# its objects and its DEPS only, so that a call to a library it does not name fails.
+function(vortel_library name)
+  cmake_parse_arguments(_arg "RECURSE" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
   if(_arg_SOURCES)
-    add_library(${name} STATIC ${_arg_SOURCES})
-    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+    set(_src)
+    foreach(_s ${_arg_SOURCES})
+      get_filename_component(_s ${_s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND _src ${_s})
+    endforeach()
+  else()
+    if(_arg_RECURSE)
+      file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    else()
+      file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+    foreach(_x ${_arg_EXCLUDE})
+      list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_x})
+    endforeach()
+  endif()
+  if(_src)
+    add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${_arg_DEPS})
+    add_executable(${name}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+    target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    set_target_properties(${name}_link_check PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/link_check)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -20,25 +41,9 @@ function(_vortel_add_library name)
   endif()
 endfunction()
 
-# vortel_library(NAME DEPS...): a static library of every .cpp in the calling folder.
-function(vortel_library name)
-  set(_deps ${ARGN})
-  list(REMOVE_ITEM _deps ${name})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  _vortel_add_library(${name} SOURCES ${_src} DEPS ${_deps})
-endfunction()
-
-# vortel_program(EXE LIB DEPS...): LIB from every .cpp in the folder except main.cpp,
-# and EXE from main.cpp (when it exists) linked against LIB.
-function(vortel_program exe lib)
-  set(_deps ${ARGN})
-  list(REMOVE_ITEM _deps ${lib})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
-  _vortel_add_library(${lib} SOURCES ${_src} DEPS ${_deps})
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-    add_executable(${exe} main.cpp)
-    target_link_libraries(${exe} PRIVATE ${lib})
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-  endif()
+# vortel_executable(EXE LIB...): the calling folder's main.cpp as program EXE in bin/.
+function(vortel_executable exe)
+  add_executable(${exe} main.cpp)
+  target_link_libraries(${exe} PRIVATE ${ARGN})
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pc/dos.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 

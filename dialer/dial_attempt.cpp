@@ -8,10 +8,10 @@
 #include "pc/clock.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/keys.h"
-#include "ui/sound.h"
-#include "ui/strings.h"
+#include "services/sound.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "dialer/directory_commands.h"
 #include "dialer/phone_directory.h"
 #include "pc/video.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/keys.h"
-#include "ui/sound.h"
-#include "ui/strings.h"
+#include "services/sound.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

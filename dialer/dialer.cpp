@@ -6,10 +6,10 @@
 
 #include "common/padded_text.h"
 #include "script/script_state.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/line_editor.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

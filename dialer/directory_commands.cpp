@@ -12,7 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/prompts.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

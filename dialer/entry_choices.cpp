@@ -4,7 +4,7 @@
 
 #include "common/config_record.h"
 #include "ui/pick_list.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "dialer/entry_choices.h"
 #include "serial/uart_driver.h"
 #include "transfer/protocol_list.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/field_screen.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

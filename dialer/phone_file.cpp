@@ -5,9 +5,9 @@
 #include "dialer/phone_directory.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

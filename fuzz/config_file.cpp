@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/host_backends.h"
 #include "config/config_file.h"
 #include "headless_drive.h"
 

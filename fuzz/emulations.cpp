@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/clock.h"
+#include "fuzz/host_backends.h"
+#include "pc/backend/clock.h"
 #include "pc/video.h"
 #include "terminal/emulation.h"
 #include "terminal/escape_collector.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "checks.h"
-#include "pc/clock.h"
-#include "pc/dos.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/dos.h"
 #include "pc/video.h"
 #include "ui/window.h"
 

@@ -26,8 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/host_backends.h"
 #include "checks.h"
-#include "host/line_modem.h"
+#include "host/lines/modem.h"
 
 namespace {
 

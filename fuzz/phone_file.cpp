@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/host_backends.h"
 #include "common/phone_entry.h"
 #include "dialer/phone_directory.h"
 #include "headless_drive.h"

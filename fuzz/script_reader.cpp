@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/host_backends.h"
 #include "common/script_arguments.h"
 #include "common/script_keywords.h"
 #include "common/script_reader.h"

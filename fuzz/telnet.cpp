@@ -8,8 +8,9 @@
 #include <deque>
 #include <string>
 
+#include "fuzz/host_backends.h"
 #include "checks.h"
-#include "host/telnet.h"
+#include "host/lines/telnet.h"
 
 using host::Telnet;
 

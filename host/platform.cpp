@@ -11,15 +11,17 @@
 #include <system_error>
 #include <vector>
 
-#include "host/headless.h"
-#include "host/lines.h"
+#include "host/backends.h"
+#include "host/lines/lines.h"
 #include "host/options.h"
-#include "host/terminal.h"
-#include "pc/clock.h"
-#include "pc/device.h"
-#include "pc/dos.h"
-#include "pc/machine.h"
-#include "pc/speaker.h"
+#include "host/terminal/headless.h"
+#include "host/terminal/terminal.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
+#include "pc/backend/dos.h"
+#include "pc/backend/machine.h"
+#include "pc/backend/speaker.h"
+#include "pc/program_exit.h"
 #include "pc/video.h"
 
 namespace host {
@@ -97,6 +99,8 @@ bool fail(int& exitCode, const std::string& message) {
 
 bool startPlatform(int& argc, char** argv, int& exitCode) {
   exitCode = 0;
+  installBackends();
+  pc::setProgramExitHook(stopPlatform);
   // A far end that goes away is a closed line, not a reason to end the program.
   signal(SIGPIPE, SIG_IGN);
   bool exitNow = false;

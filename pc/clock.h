@@ -1,5 +1,5 @@
-// Time of day, calendar time, a monotonic microsecond clock and delays: one service,
-// replaceable by a virtual clock in tests (delays and idle waits then advance it at once).
+// Time of day, calendar time and delays as the program sees them. The host's side (the
+// time source, the virtual clock of tests) is in pc/backend/clock.h.
 #pragma once
 #include <cstdint>
 
@@ -12,19 +12,14 @@ struct DateTime {
   int weekday;                   // 0 = Sunday
 };
 
-// The platform's own time base (devices, timers): no interrupt window, never sleeps.
-uint64_t monotonicMicros();
 // The program's clock reads. Each is a clock poll: an interrupt window, and a cheap
 // sleep when nothing happened since the previous poll (the program is waiting).
 uint32_t biosTicks();            // ticks since midnight, 1573040 per day (about 18.2 a second)
 int64_t calendarSeconds();       // seconds since 1970-01-01 00:00 UTC
 DateTime localDateTime();
 void delayMs(unsigned milliseconds);  // interrupt windows while waiting
-
-// Tests: freeze time at the given local date-time; delays and idle waits move it on.
-void useVirtualClock(const DateTime& start);
-void advanceVirtualClock(uint64_t micros);
-void useRealClock();
-bool virtualClockActive();
+// A microsecond count from the timer chip, for measuring short spans: no interrupt
+// window, never sleeps.
+uint64_t timerMicros();
 
 }  // namespace pc

@@ -1,12 +1,11 @@
-// Device registry and the idle wait: sleep in poll(2) until host input, the earliest
+// Device registry and the idle wait: sleep in the host's wait until host input, the earliest
 // device event or a few milliseconds; on the virtual clock, jump to that moment instead.
-#include "pc/device.h"
+#include "pc/backend/device.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "host/poller.h"
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "pc/interrupts.h"
 
 namespace pc {
@@ -31,6 +30,7 @@ bool g_removedWhileServing = false;
 uint64_t g_activity = 0;
 uint64_t g_activitySeen = ~uint64_t(0);
 uint32_t g_hostInput = 0;
+int (*g_sleep)(uint64_t timeoutUs) = [](uint64_t) { return 0; };
 
 }  // namespace
 
@@ -72,6 +72,8 @@ uint64_t nextDeviceEventUs() {
   return next;
 }
 
+void setIdleSleep(int (*sleep)(uint64_t timeoutUs)) { g_sleep = sleep; }
+
 void idleWait() { idleWaitUntil(kNoEvent); }
 
 void idleWaitUntil(uint64_t deadlineUs) {
@@ -80,12 +82,12 @@ void idleWaitUntil(uint64_t deadlineUs) {
   uint64_t bound = virtualClockActive() ? kMaxVirtualStepUs : kMaxIdleUs;
   uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, now + bound});
   if (virtualClockActive()) {
-    if (host::waitDescriptorsUs(0) > 0) ++g_hostInput;
+    if (g_sleep(0) > 0) ++g_hostInput;
     // Always move on, so a wait loop on the virtual clock cannot stand still.
     if (target <= now && deadlineUs > now) target = now + 1;
     if (target > now) advanceVirtualClock(target - now);
   } else if (target > now) {
-    if (host::waitDescriptorsUs(target - now) > 0) ++g_hostInput;
+    if (g_sleep(target - now) > 0) ++g_hostInput;
   }
   interruptWindow();
 }

@@ -1,9 +1,10 @@
-// DOS services on the host's files: DOS paths (drives, "\" or "/", names found without
-// regard to case), the device names, open modes with text-mode translation, directory
-// search, disk space, dates, the current drive and directory, the critical-error hook,
+// DOS services as the program sees them, on the host's files: DOS paths (drives, "\" or
+// "/", names found without regard to case), the device names, open modes with text-mode
+// translation, directory search, disk space, dates, the current drive and directory, the critical-error hook,
 // the command interpreter and the printer. Failures set dosError() to the program's
 // error numbers (2 "No such file or directory", 5 "Permission denied", 35 "File already
-// exists", ...), translated from the host's errno.
+// exists", ...). The host's side (drive mapping, and the services themselves, which
+// the host installs at start-up) is in pc/backend/dos.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,29 +21,8 @@ enum : int {
 };
 int dosError();                  // error number of the last failing call
 void setDosError(int error);
-// The program's number for a host errno (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ...;
-// errnos without a fitting number give kErrGeneric).
-int errorFromHostErrno(int hostErrno);
-// Records a failed host call: sets dosError() and raises the critical error that belongs
-// to it (EROFS while writing: "write protect"; EIO: "write fault" or "read fault") for
-// `drive` (0 = A:). Returns the error number.
-int failWithHostError(int hostErrno, int drive, bool writing);
 
 // --- Paths -----------------------------------------------------------------------
-// Map drive letter (A..Z) to a host directory. C: defaults to the user's home. An
-// empty directory unmaps the drive. The drive's current directory becomes its root
-// (the current drive keeps its current directory).
-void mapDrive(char letter, const std::string& hostDirectory);
-bool driveMapped(char letter);
-std::string driveRoot(char letter);          // host directory; empty when unmapped
-// Host directory of the current drive's current directory (the start directory of
-// the process until the program changes it).
-std::string hostCurrentDirectory();
-// The host path a DOS path names (empty on an unmapped drive, which raises the
-// critical error "drive not ready" for that drive). Existing components are matched
-// without regard to case; a missing last component is kept as written.
-// NUL gives "/dev/null"; the other devices have no host path (empty, dosError() 15).
-std::string hostPath(const std::string& dosPath);
 // Device named by a path ("CON", "PRN", "AUX", "NUL", "COM1".."COM8", "LPT1".."LPT3"),
 // any case, with or without a trailing ":", in any directory; the canonical upper-case
 // name, or empty when it is not a device. A name with an extension ("NUL.TXT") is an
@@ -149,7 +129,5 @@ int runCommand(const std::string& commandLine);
 // `text` as one word of a command line, taken literally by the shell (single quotes).
 // Names from the user or the remote go into command lines only this way.
 std::string quoteArgument(const std::string& text);
-// Host side: called before and after a command so the terminal can leave and resume.
-void setCommandHooks(void (*before)(), void (*after)());
 
 }  // namespace pc::dos

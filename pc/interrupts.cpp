@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "pc/io.h"
 
 namespace pc {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "pc/interrupts.h"
 
 namespace pc {

@@ -1,6 +1,6 @@
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "pc/interrupts.h"
 
 namespace pc {
@@ -58,6 +58,7 @@ bool pushKey(uint8_t scan, uint8_t character) {
 }
 
 bool keyBufferEmpty() { return empty(); }
+bool keyInBuffer() { return !empty(); }
 void setShiftFlags(uint8_t flags) { g_flags = flags; }
 
 void clearKeyBuffer() {

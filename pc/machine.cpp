@@ -1,13 +1,13 @@
 // The COM ports of the machine: one UART per installed port, on the bus and served as a
 // device. Ports that share an address (COM3/COM5/COM7, COM4/COM6/COM8) replace each
 // other, as two cards jumpered alike could not both answer.
-#include "pc/machine.h"
+#include "pc/backend/machine.h"
 
 #include <memory>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "pc/io.h"
-#include "pc/uart16550.h"
+#include "pc/backend/uart16550.h"
 
 namespace pc {
 namespace {

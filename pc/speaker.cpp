@@ -1,8 +1,8 @@
 // Timer channel 2 drives the speaker when both gate bits of port 0x61 are set; the tone
 // is the timer clock divided by the channel's divisor. Channels 0 and 1 are not modelled.
-#include "pc/speaker.h"
+#include "pc/backend/speaker.h"
 
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "pc/io.h"
 
 namespace pc {

@@ -2,11 +2,11 @@
 // add up without drift. The receiver takes a byte from the Line when the byte's time
 // has come and there is room for it; the transmitter hands a byte to the Line when its
 // last stop bit has gone out. Register reads and writes act at once.
-#include "pc/uart16550.h"
+#include "pc/backend/uart16550.h"
 
 #include <algorithm>
 
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "pc/interrupts.h"
 
 namespace pc {

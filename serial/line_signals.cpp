@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/strings.h"
+#include "services/strings.h"
 
 #include "pc/clock.h"
 #include "pc/interrupts.h"

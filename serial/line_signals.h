@@ -25,6 +25,3 @@ int hangUp(const char* hangUpString, const char* attentionString, bool useDtr);
 struct ConfigRecord;
 // Opens the port with the settings and sends the initialisation string: 1 open, 0 failed.
 int initializeModem(PortSettings& settings, const ConfigRecord& config);
-// Start-up: currentPort from the configuration, then initializeModem, offering another
-// COM port through the port-settings dialog while it fails. 1 open, 0 failed.
-int startPort(const ConfigRecord& config);

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "pc/clock.h"
-#include "pc/device.h"
+#include "pc/idle.h"
 #include "pc/interrupts.h"
 #include "pc/io.h"
 #include "pc/keyboard.h"
@@ -222,8 +222,8 @@ void releaseHold() {
 template <typename Ready>
 void spinUntil(Ready ready) {
   if (ready()) return;
-  uint64_t deadline = pc::monotonicMicros() + kSpinMicros;
-  while (!ready() && pc::monotonicMicros() < deadline) pc::idleWaitUntil(deadline);
+  uint64_t deadline = pc::timerMicros() + kSpinMicros;
+  while (!ready() && pc::timerMicros() < deadline) pc::idleWaitUntil(deadline);
 }
 
 uint8_t readLineStatus() {
@@ -478,7 +478,7 @@ void pumpTransmit() {
     if (g_transmit.count == 0) return;
     if (!(readLineStatus() & kHoldingEmpty)) {
       // The character in flight needs time on the wire: wait for it, not spin.
-      uint64_t now = pc::monotonicMicros();
+      uint64_t now = pc::timerMicros();
       if (!busy) busySince = now;
       else if (now - busySince >= kStallMicros) return;
       busy = true;
@@ -513,9 +513,9 @@ int transmitterIdle() {
 }
 
 void waitTransmitterIdle() {
-  uint64_t start = pc::monotonicMicros();
+  uint64_t start = pc::timerMicros();
   while (!transmitterIdle()) {
-    if (pc::monotonicMicros() - start >= kStallMicros) return;
+    if (pc::timerMicros() - start >= kStallMicros) return;
     pc::idlePoll();
   }
 }

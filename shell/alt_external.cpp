@@ -5,10 +5,10 @@
 #include "common/config_record.h"
 #include "shell/alt_commands.h"
 #include "shell/session_state.h"
-#include "ui/dos_command.h"
+#include "services/dos_command.h"
 #include "ui/field_screen.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

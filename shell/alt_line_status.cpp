@@ -11,10 +11,10 @@
 #include "shell/port_parameters.h"
 #include "shell/session_state.h"
 #include "transfer/protocol_list.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

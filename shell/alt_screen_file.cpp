@@ -4,9 +4,9 @@
 #include "pc/dos.h"
 #include "pc/video.h"
 #include "shell/alt_commands.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

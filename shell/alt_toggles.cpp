@@ -2,7 +2,7 @@
 #include "shell/alt_commands.h"
 #include "shell/session_state.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 
 namespace {
 

@@ -5,5 +5,7 @@
 int main(int argc, char** argv) {
   int exitCode = 0;
   if (!host::startPlatform(argc, argv, exitCode)) return exitCode;
+  // The program's own path in DOS form, as DOS gives argument 0.
+  argv[0] = const_cast<char*>(host::dosProgramPath(nullptr));
   return vortelMain(argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "shell/port_parameters.h"
 
 #include "dialer/entry_choices.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
 #include "ui/message_box.h"
-#include "ui/paths.h"
+#include "services/paths.h"
 #include "ui/window.h"
 
 namespace {

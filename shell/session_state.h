@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dialer/phone_directory.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 
 inline constexpr const char* kVersionLine = "Vortel Version 2.30";
 

@@ -5,14 +5,14 @@
 #include "capture/session_capture.h"
 #include "common/config_record.h"
 #include "dialer/phone_directory.h"
-#include "host/platform.h"
+#include "pc/program_exit.h"
 #include "script/script_state.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
 #include "shell/commands.h"
 #include "shell/session_state.h"
-#include "ui/critical_error.h"
-#include "ui/hooks.h"
+#include "services/critical_error.h"
+#include "services/hooks.h"
 #include "ui/window.h"
 
 namespace {
@@ -61,5 +61,5 @@ void exitHandler() {
   writeString(kVersionLine);
   writeString("\r\n");
   cursorNormal();
-  host::stopPlatform();
+  pc::programExit();
 }

@@ -4,7 +4,7 @@
 
 #include "pc/clock.h"
 #include "shell/session_state.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

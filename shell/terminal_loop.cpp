@@ -14,7 +14,7 @@ namespace {
 constexpr int kBytesPerKeyPoll = 512;
 
 void receiveBurst() {
-  for (int n = 1; pc::keyBufferEmpty(); ++n) {
+  for (int n = 1; !pc::keyInBuffer(); ++n) {
     int c = readByte();
     if (c < 0) return;
     receiveByte(static_cast<uint8_t>(c));

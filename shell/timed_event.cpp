@@ -7,7 +7,7 @@
 #include "common/config_record.h"
 #include "pc/clock.h"
 #include "shell/session_state.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 

@@ -1,7 +1,7 @@
 #include "terminal/sequence_parser.h"
 
 #include "terminal/screen_actions.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 #include "ui/window.h"
 
 namespace {

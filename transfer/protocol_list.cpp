@@ -5,7 +5,7 @@
 
 #include "common/config_record.h"
 #include "ui/pick_list.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 
 const char protocolNames[kBuiltInProtocols][18] = {
     "ASCII", "SEAlink Derived", "Xmodem", "1K-Xmodem",

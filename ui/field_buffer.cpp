@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ui/keys.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 
 namespace ui_detail {
 

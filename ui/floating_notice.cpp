@@ -40,8 +40,8 @@ int showFloatingNotice(const char* text, int frameStyle) {
   writeCentered(3, -1, text);
   cursorHide();
   int result = 0;
-  uint64_t start = pc::monotonicMicros();
-  while (pc::monotonicMicros() - start < kShowMicros) {
+  uint64_t start = pc::timerMicros();
+  while (pc::timerMicros() - start < kShowMicros) {
     if (keyPressed()) {
       flushKeyboard();
       result = 1;

@@ -2,7 +2,7 @@
 #include "ui/keys.h"
 
 #include "pc/keyboard.h"
-#include "ui/hooks.h"
+#include "services/hooks.h"
 
 namespace {
 int g_pendingScan = -1;  // second half of an extended key

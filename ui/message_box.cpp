@@ -6,7 +6,7 @@
 
 #include "pc/clock.h"
 #include "ui/keys.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 #include "ui/window.h"
 
 namespace {
@@ -72,3 +72,5 @@ void fatalOutOfMemory() {
   getKey();
   std::exit(1);
 }
+
+void showErrorCode(int code) { showError(errorCodeText(code)); }

@@ -1,6 +1,7 @@
 // Self-closing message boxes, the OK box, the Yes/No question, the floating notice and
 // the out-of-memory stop.
 #pragma once
+#include "services/error_text.h"
 
 void openMessage(const char* text, int frameColor, int backColor, int foreColor, int frameStyle);
 void showInfo(const char* text, int frameColor, int backColor, int foreColor, int frameStyle);
@@ -12,11 +13,3 @@ int askYesNo(const char* question, bool defaultYes, int frameColor);
 int showFloatingNotice(const char* text, int frameStyle);
 [[noreturn]] void fatalOutOfMemory();
 
-// The text showErrorCode shows for an error code.
-const char* errorCodeText(int code);
-
-// Codes of the file-name prompts beside the system error numbers.
-enum : int {
-  kCodePrinterDevice = 300, kCodeConsoleDevice = 301, kCodeSerialDevice = 302,
-  kCodeDiskFull = 401, kCodeCriticalError = 32767,
-};

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "pc/dos.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 #include "ui/line_editor.h"
 #include "ui/message_box.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

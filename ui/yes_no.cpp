@@ -3,7 +3,7 @@
 
 #include "ui/keys.h"
 #include "ui/message_box.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 #include "ui/window.h"
 
 namespace {

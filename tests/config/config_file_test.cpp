@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 #include "support/dos_temp_drive.h"
 #include "support/shell_rig.h"
 #include "ui/message_box.h"

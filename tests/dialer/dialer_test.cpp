@@ -7,8 +7,8 @@
 
 #include "common/padded_text.h"
 #include "dialer/dialer.h"
-#include "pc/clock.h"
-#include "pc/device.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "support/dialer_fixture.h"

@@ -1,6 +1,6 @@
 // The headless terminal: key-script syntax, and whole runs of vortel with a key script,
 // screen dumps, the time-out and a failing {until}.
-#include "host/headless.h"
+#include "host/terminal/headless.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/keyboard.h"
 #include "support/harness_home.h"
 #include "support/text_files.h"
 

@@ -1,5 +1,5 @@
 // Terminal key sequences (xterm and its kin, the Linux console, rxvt) to BIOS keys.
-#include "host/keys.h"
+#include "host/terminal/keys.h"
 
 #include <gtest/gtest.h>
 

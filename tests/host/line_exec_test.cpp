@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "host/lines.h"
+#include "host/lines/lines.h"
 #include "support/lines_loopback.h"
 
 using namespace linetest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host/lines.h"
+#include "host/lines/lines.h"
 #include "support/lines_loopback.h"
 
 using namespace linetest;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/dial_table.h"
-#include "host/line_modem.h"
-#include "host/lines.h"
+#include "host/lines/dial_table.h"
+#include "host/lines/modem.h"
+#include "host/lines/lines.h"
 #include "support/lines_loopback.h"
 
 using namespace linetest;

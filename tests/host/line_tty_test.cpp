@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/line_tty.h"
-#include "host/line_uucp_lock.h"
-#include "host/lines.h"
+#include "host/lines/tty.h"
+#include "host/lines/uucp_lock.h"
+#include "host/lines/lines.h"
 #include "support/lines_loopback.h"
 
 using namespace linetest;

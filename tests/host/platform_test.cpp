@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/glyphs.h"
-#include "host/screen_renderer.h"
+#include "host/terminal/glyphs.h"
+#include "host/terminal/screen_renderer.h"
 #include "pc/video.h"
 
 namespace {

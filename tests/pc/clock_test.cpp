@@ -1,12 +1,12 @@
 // The clock service: virtual time for tests, tick counting, delays and idle waits.
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <vector>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 #include "support/dos_temp_drive.h"
 
 namespace dos = pc::dos;

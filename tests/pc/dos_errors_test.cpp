@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "pc/dos.h"
+#include "host/dos/dos_internal.h"
 #include "support/dos_temp_drive.h"
 
 namespace dos = pc::dos;
@@ -22,7 +22,7 @@ TEST(DosErrorTable, HostErrnoGivesTheProgramsNumbers) {
       {EXDEV, 22},  {ENOSPC, 28}, {EDQUOT, 28},      {EEXIST, 35}, {EPROTO, 14},
       {0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(dos::errorFromHostErrno(c.hostErrno), c.number) << c.hostErrno;
+  for (const Case& c : cases) EXPECT_EQ(host::dos::errorFromHostErrno(c.hostErrno), c.number) << c.hostErrno;
 }
 
 class DosCriticalErrors : public dostest::TempDrive {};
@@ -38,7 +38,7 @@ TEST_F(DosCriticalErrors, ReadOnlyMediaAndInputOutputErrors) {
   };
   for (const Case& c : cases) {
     dostest::criticalErrors().clear();
-    EXPECT_EQ(dos::failWithHostError(c.hostErrno, 3, c.writing), c.number);
+    EXPECT_EQ(host::dos::failWithHostError(c.hostErrno, 3, c.writing), c.number);
     EXPECT_EQ(dos::dosError(), c.number);
     if (c.critical < 0) {
       EXPECT_TRUE(dostest::criticalErrors().empty()) << c.hostErrno;

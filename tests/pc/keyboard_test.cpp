@@ -1,5 +1,5 @@
 // The BIOS keyboard buffer and the key source behind it.
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 
 #include <gtest/gtest.h>
 

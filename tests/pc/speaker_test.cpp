@@ -1,11 +1,11 @@
 // Timer channel 2 and port 0x61: tones and their grouping into sounds.
-#include "pc/speaker.h"
+#include "pc/backend/speaker.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "pc/io.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Register-level behaviour of the 16550A model on the virtual clock.
-#include "pc/uart16550.h"
+#include "pc/backend/uart16550.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "pc/interrupts.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/backend/machine.h"
 #include "support/pc_test_line.h"
 
 namespace {

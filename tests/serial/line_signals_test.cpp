@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/clock.h"
-#include "pc/device.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
 #include "serial/uart_driver.h"
 #include "support/shell_rig.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/config_record.h"
 #include "serial/line_signals.h"
+#include "shell/start_port.h"
 #include "serial/uart_driver.h"
 #include "support/shell_rig.h"
 

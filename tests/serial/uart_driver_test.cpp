@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/clock.h"
-#include "pc/device.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
 #include "pc/interrupts.h"
 #include "pc/io.h"
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 #include "support/pc_test_line.h"
 
 namespace {

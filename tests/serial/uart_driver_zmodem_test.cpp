@@ -16,7 +16,7 @@
 #include <random>
 #include <sstream>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "serial/uart_driver.h"
 #include "support/serial_line_rig.h"
 

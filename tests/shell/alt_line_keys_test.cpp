@@ -1,7 +1,7 @@
 // Alt-B on a scripted line: the break is held exactly while its message is shown.
 #include <gtest/gtest.h>
 
-#include "pc/device.h"
+#include "pc/backend/device.h"
 #include "serial/uart_driver.h"
 #include "shell/alt_commands.h"
 #include "support/pc_test_line.h"

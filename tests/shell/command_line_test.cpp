@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/config_record.h"
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "shell/session_state.h"
 #include "shell/timed_event.h"
 #include "support/shell_rig.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/session_state.h"
 #include "support/dos_temp_drive.h"
 #include "support/shell_rig.h"
-#include "ui/hooks.h"
+#include "services/hooks.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 

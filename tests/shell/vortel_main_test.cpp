@@ -17,8 +17,8 @@
 #include "shell/shutdown.h"
 #include "support/dos_temp_drive.h"
 #include "support/shell_rig.h"
-#include "ui/critical_error.h"
-#include "ui/hooks.h"
+#include "services/critical_error.h"
+#include "services/hooks.h"
 
 namespace {
 

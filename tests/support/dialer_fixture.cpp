@@ -4,11 +4,11 @@
 #include <map>
 
 #include "common/padded_text.h"
-#include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "ui/critical_error.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/keyboard.h"
+#include "services/critical_error.h"
 #include "ui/keys.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace dialertest {

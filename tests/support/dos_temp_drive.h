@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 
 namespace dostest {
 

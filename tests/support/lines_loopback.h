@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/line.h"
+#include "pc/backend/line.h"
 
 namespace linetest {
 

@@ -1,7 +1,8 @@
 #include "support/pc_test_line.h"
 
+#include "pc/backend/clock.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
+#include "pc/backend/machine.h"
 
 namespace pctest {
 

@@ -8,9 +8,9 @@
 #include <deque>
 #include <string>
 #include <vector>
-#include "pc/clock.h"
-#include "pc/line.h"
-#include "pc/uart16550.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/line.h"
+#include "pc/backend/uart16550.h"
 
 namespace pctest {
 

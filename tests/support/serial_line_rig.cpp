@@ -5,12 +5,12 @@
 #include <chrono>
 #include <fstream>
 
-#include "host/lines.h"
-#include "pc/clock.h"
-#include "pc/device.h"
+#include "host/lines/lines.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
 #include "pc/interrupts.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/backend/machine.h"
 #include "serial/uart_driver.h"
 
 namespace serialtest {

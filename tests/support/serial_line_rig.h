@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/line.h"
+#include "pc/backend/line.h"
 
 namespace serialtest {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
-#include "pc/speaker.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/speaker.h"
 #include "pc/video.h"
 #include "terminal/emulation.h"
 #include "terminal/remote_output.h"

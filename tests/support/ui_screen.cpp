@@ -3,11 +3,11 @@
 #include <cstring>
 #include <deque>
 
-#include "host/glyphs.h"
-#include "pc/clock.h"
-#include "pc/device.h"
-#include "pc/keyboard.h"
-#include "pc/speaker.h"
+#include "host/terminal/glyphs.h"
+#include "pc/backend/clock.h"
+#include "pc/backend/device.h"
+#include "pc/backend/keyboard.h"
+#include "pc/backend/speaker.h"
 #include "pc/video.h"
 #include "ui/keys.h"
 #include "ui/window.h"

@@ -4,7 +4,7 @@
 
 #include "pc/dos.h"
 #include "support/ui_screen.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 
 namespace {
 

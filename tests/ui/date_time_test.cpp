@@ -1,9 +1,9 @@
 // Date and time texts and the elapsed-time helpers, on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "pc/clock.h"
+#include "pc/backend/clock.h"
 #include "support/ui_screen.h"
-#include "ui/date_time.h"
+#include "services/date_time.h"
 #include "ui/window.h"
 
 namespace {

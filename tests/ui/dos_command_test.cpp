@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
-#include "ui/critical_error.h"
-#include "ui/dos_command.h"
-#include "ui/hooks.h"
+#include "services/critical_error.h"
+#include "services/dos_command.h"
+#include "services/hooks.h"
 
 namespace {
 

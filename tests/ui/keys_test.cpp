@@ -1,8 +1,8 @@
 // Reading keys the DOS way, the keyboard helpers and the keyboard hooks.
 #include "pc/interrupts.h"
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 #include "support/ui_screen.h"
-#include "ui/hooks.h"
+#include "services/hooks.h"
 #include "ui/keys.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 #include "support/ui_screen.h"
 #include "ui/line_editor.h"
 #include "ui/window.h"

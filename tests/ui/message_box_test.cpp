@@ -2,7 +2,7 @@
 // out-of-memory stop: geometry, colours, keys and timings on the virtual clock.
 #include <string>
 
-#include "pc/keyboard.h"
+#include "pc/backend/keyboard.h"
 #include "pc/video.h"
 #include "support/ui_screen.h"
 #include "ui/message_box.h"

@@ -3,8 +3,8 @@
 
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
-#include "ui/critical_error.h"
-#include "ui/paths.h"
+#include "services/critical_error.h"
+#include "services/paths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "support/ui_screen.h"
 #include "ui/pick_list.h"
-#include "ui/strings.h"
+#include "services/strings.h"
 #include "ui/window.h"
 
 namespace {

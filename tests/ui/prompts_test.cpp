@@ -5,7 +5,7 @@
 
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
-#include "ui/critical_error.h"
+#include "services/critical_error.h"
 #include "ui/prompts.h"
 #include "ui/window.h"
 

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/speaker.h"
+#include "pc/backend/speaker.h"
 #include "support/ui_screen.h"
-#include "ui/sound.h"
+#include "services/sound.h"
 
 namespace {
 

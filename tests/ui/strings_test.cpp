@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/strings.h"
+#include "services/strings.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+// Assembly of the PC: which UART sits where, and the standard COM port addresses.
+#pragma once
+#include <cstdint>
+#include "pc/backend/line.h"
+
+namespace pc {
+
+constexpr uint16_t kComAddresses[8] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x3E8, 0x2E8, 0x3E8, 0x2E8};
+constexpr int kComIrqs[8] = {4, 3, 4, 3, 2, 2, 5, 5};
+
+// Puts a UART for COM (index 0..7) at its address with the far end line (owned by the
+// caller); nullptr removes it, so the address reads 0xFF again.
+void installComPort(int index, Line* line);
+void removeAllComPorts();
+
+class Uart16550;
+// The UART installed for COM (index 0..7), nullptr for none.
+Uart16550* comPort(int index);
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+// Waiting cheaply, as the program sees it: a program that polls tells the machine it is
+// only waiting (as a DOS program gives up its time slice), so the machine can sleep
+// until something can change.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// A poll found nothing: sleep until host input arrives, a device's next event, or a
+// few milliseconds at most (on the virtual clock: advance time instead). Ends with an
+// interrupt window.
+void idleWait();
+// The same, but never past deadlineUs, a timerMicros() moment (delays use it).
+void idleWaitUntil(uint64_t deadlineUs);
+
+// For polls that cannot tell by themselves whether the program is waiting (the clock,
+// a status register): idleWait() when nothing happened since the previous idlePoll(),
+// else just note the moment. "Something happened" is any noteActivity(): delivered
+// interrupts, data moved through a UART, keys read.
+void idlePoll();
+void noteActivity();
+
+}  // namespace pc
