@@ -19,7 +19,7 @@
 
 #include "bench/bench_support.h"
 #include "host/platform.h"
-#include "shell/vortel_main.h"
+#include "shell/run_vortel.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main() {
   int status = 0;
   if (host::startPlatform(argc, argv.data(), status)) {
     argv[0] = const_cast<char*>(host::dosProgramPath(nullptr));
-    status = vortelMain(argc, argv.data());
+    status = runVortel(argc, argv.data());
   }
   g_done = true;
   meter.join();

@@ -97,7 +97,7 @@ void redialPause(const ConfigRecord& config) {
 }  // namespace
 
 int dialOnce(DirectoryEntry& entry, ConfigRecord& config) {
-  PortSettings line = currentPort;
+  PortSettings line = currentPort();
   line.baudIndex = entry.baudIndex;
   line.dataBits = entry.dataBits;
   line.parity = entry.parityIndex;
@@ -152,8 +152,8 @@ int dialOnce(DirectoryEntry& entry, ConfigRecord& config) {
 
   if (outcome == kDialConnected) {
     writeAt(20, 5, -1, "Call Status: ");
-    phoneDirectory.connectTime = pc::calendarSeconds();
-    phoneDirectory.dialScreenPending = 1;
+    phoneDirectory().connectTime = pc::calendarSeconds();
+    phoneDirectory().dialScreenPending = 1;
     if (config.noiseOnConnect) soundConnect();
   } else {
     sendModemCommand(config.modemCancelDialString);

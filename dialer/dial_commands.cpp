@@ -7,10 +7,16 @@
 #include "shell/session_state.h"
 
 void dialScreenCommand() {
-  showDialScreen(*g_config, localEchoOn);
-  if (portOpen()) readPortParameters(currentPort);
+  uint8_t localEcho = localEchoOn();   // a connection sets it from the entry
+  showDialScreen(*g_config, localEcho);
+  setLocalEchoOn(localEcho);
+  if (portOpen()) readPortParameters(currentPort());
 }
 
 void manualDialCommand() { manualDial(*g_config, 0); }
 
-void quickRedialCommand() { quickRedial(*g_config, localEchoOn); }
+void quickRedialCommand() {
+  uint8_t localEcho = localEchoOn();
+  quickRedial(*g_config, localEcho);
+  setLocalEchoOn(localEcho);
+}

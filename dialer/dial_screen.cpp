@@ -18,7 +18,7 @@ constexpr int kHotColor = 12;
 constexpr char kMarkChar = '\xAF';
 
 void drawLayout() {
-  openWindow(1, 1, 79, 25, 0, 1, "Dial Screen", 8, 1, 7);
+  openWindow(1, 1, 79, 25, {.frameStyle = 1, .frameColor = 8, .backColor = 1, .foreColor = 7}, "Dial Screen");
   writeAt(5, 3, 12, "#");
   writeAt(9, 3, 12, "Name");
   writeAt(38, 3, 12, "Phone Number");
@@ -41,7 +41,7 @@ void drawLayout() {
       {70, 22, 1, "Load"}, {29, 23, 1, "Sort"},   {36, 23, 3, "MoVe"},     {43, 23, 1, "Print"},
   };
   for (const Legend& l : kLegend) writeWithHotKey(l.col, l.row, l.hot, kHotColor, l.text);
-  openWindow(2, 5, 77, 19, 0, 0, "", 7, 1, 7);
+  openWindow(2, 5, 77, 19, {.frameStyle = 0, .frameColor = 7, .backColor = 1, .foreColor = 7});
 }
 
 // The list window's first row opens up (Up past the top) or goes (Down past the bottom).
@@ -52,7 +52,7 @@ void scrollList(bool down) {
 }
 
 void moveHighlight(bool up, const ConfigRecord& config) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   RecordList& l = d.entries;
   if (up ? !hasPrevious(l) : !hasNext(l)) return;
   d.selectedOrdinal = static_cast<uint16_t>(d.selectedOrdinal + (up ? -1 : 1));
@@ -73,7 +73,7 @@ void moveHighlight(bool up, const ConfigRecord& config) {
 
 // Makes `node` the top of the page and the highlighted entry, and draws the page.
 void showPageFrom(RecordNode* node, const ConfigRecord& config) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   if (!node) return;
   d.topOfPage = node;
   d.selectedOrdinal = node->ordinal;
@@ -81,8 +81,8 @@ void showPageFrom(RecordNode* node, const ConfigRecord& config) {
 }
 
 void pageUp(const ConfigRecord& config) {
-  RecordList& l = phoneDirectory.entries;
-  l.current = phoneDirectory.topOfPage;
+  RecordList& l = phoneDirectory().entries;
+  l.current = phoneDirectory().topOfPage;
   DirectoryEntry scratch;
   for (int i = 0; i < kListRows && previous(l, &scratch); ++i) {
   }
@@ -90,7 +90,7 @@ void pageUp(const ConfigRecord& config) {
 }
 
 bool needsEntry() {
-  if (count(phoneDirectory.entries) > 0) return true;
+  if (count(phoneDirectory().entries) > 0) return true;
   soundBadKey();
   return false;
 }
@@ -120,7 +120,7 @@ Request commandKey(int key, ConfigRecord& config) {
 }  // namespace
 
 void drawEntryLine(int row, const ConfigRecord& config) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   DirectoryEntry e;
   if (!currentEntry(e)) return;
   uint8_t saved = currentAttr();
@@ -145,7 +145,7 @@ void drawEntryLine(int row, const ConfigRecord& config) {
 }
 
 void drawPage(const ConfigRecord& config) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   RecordList& l = d.entries;
   rewind(l);
   if (!d.topOfPage) d.topOfPage = l.head;
@@ -174,7 +174,7 @@ void drawPage(const ConfigRecord& config) {
 }
 
 bool dialScreenNavigationKey(int scanCode, ConfigRecord& config) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   RecordList& l = d.entries;
   if (d.selectedNode) l.current = d.selectedNode;
   switch (scanCode) {

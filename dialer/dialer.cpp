@@ -30,7 +30,7 @@ void writeDialHeader(const ConfigRecord& config) {
 }
 
 void decreaseMarked() {
-  if (phoneDirectory.markedCount > 0) --phoneDirectory.markedCount;
+  if (phoneDirectory().markedCount > 0) --phoneDirectory().markedCount;
 }
 
 void startEntryScript(const PhoneEntry& entry) {
@@ -48,8 +48,8 @@ bool findNextMarked(RecordList& entries, DirectoryEntry& work) {
 }
 
 int dialMarkedEntries(ConfigRecord& config, DirectoryEntry& work) {
-  PhoneDirectory& d = phoneDirectory;
-  openWindow(5, 7, 76, 19, 0, 3, "Dial", 8, 1, 7);
+  PhoneDirectory& d = phoneDirectory();
+  openWindow(5, 7, 76, 19, {.frameStyle = 3, .frameColor = 8, .backColor = 1, .foreColor = 7}, "Dial");
   writeDialHeader(config);
   writeAt(15, 10, -1, "Hit ESC to quit dialing,");
   writeAt(40, 10, -1, "'N' for next number,");
@@ -80,7 +80,7 @@ void recordConnection(DirectoryEntry& work, uint8_t& localEcho) {
   setPaddedText(work.lastCallDate, todayString(kDateYYMMDD));
   setPaddedText(work.lastCallTime, clockString(0));
   ++work.callCount;
-  phoneDirectory.changed = 1;
+  phoneDirectory().changed = 1;
   localEcho = work.localEcho;
   storeCurrentEntry(work);
   startEntryScript(work);
@@ -89,7 +89,7 @@ void recordConnection(DirectoryEntry& work, uint8_t& localEcho) {
 }  // namespace
 
 int dialRepeatedly(DirectoryEntry& entry, ConfigRecord& config, int maxTries) {
-  openWindow(5, 7, 76, 18, 0, 3, "Dial", 8, 1, 7);
+  openWindow(5, 7, 76, 18, {.frameStyle = 3, .frameColor = 8, .backColor = 1, .foreColor = 7}, "Dial");
   writeDialHeader(config);
   writeAt(25, 10, -1, "Hit ESC to quit dialing.");
   int outcome = 0;
@@ -107,7 +107,7 @@ int dialRepeatedly(DirectoryEntry& entry, ConfigRecord& config, int maxTries) {
 }
 
 void dialFromDirectory(ConfigRecord& config, uint8_t& localEcho) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   d.dialRequest = 0;
   if (count(d.entries) == 0) return;
   if (d.selectedNode) d.entries.current = d.selectedNode;
@@ -126,7 +126,7 @@ int manualDial(ConfigRecord& config, int maxTries) {
   DirectoryEntry work = unmarkedEntry(config.defaultPhoneEntry);
   setPaddedText(work.name, "Manually Entered Number  ");
   setPaddedText(work.number, "");
-  openWindow(10, 12, 63, 16, 0, 2, "Manual Dial", 15, 1, 7);
+  openWindow(10, 12, 63, 16, {.frameStyle = 2, .frameColor = 15, .backColor = 1, .foreColor = 7}, "Manual Dial");
   writeAt(4, 3, -1, "Enter phone number:");
   gotoXY(24, 3);
   int typed = editLine(work.number, 25, false);
@@ -134,14 +134,14 @@ int manualDial(ConfigRecord& config, int maxTries) {
   if (!typed) return kDialQuit;
   work.marked = 0;
   int outcome = dialRepeatedly(work, config, maxTries);
-  phoneDirectory.activeEntry = work;
+  phoneDirectory().activeEntry = work;
   closeWindow();
   cursorNormal();
   return outcome;
 }
 
 void quickRedial(ConfigRecord& config, uint8_t& localEcho) {
-  DirectoryEntry& entry = phoneDirectory.activeEntry;
+  DirectoryEntry& entry = phoneDirectory().activeEntry;
   if (isBlank(entry.number)) {
     showError("No number to redial!");
     return;

@@ -17,7 +17,7 @@
 
 namespace {
 
-PhoneDirectory& dir() { return phoneDirectory; }
+PhoneDirectory& dir() { return phoneDirectory(); }
 
 void toSelected() {
   if (dir().selectedNode) dir().entries.current = dir().selectedNode;
@@ -150,7 +150,7 @@ void infoCommand(ConfigRecord& config) {
 void findCommand(ConfigRecord& config) {
   PhoneDirectory& d = dir();
   RecordList& l = d.entries;
-  openWindow(5, 13, 72, 16, 0, 3, "Find Name/Phone", 15, 7, 1);
+  openWindow(5, 13, 72, 16, {.frameStyle = 3, .frameColor = 15, .backColor = 7, .foreColor = 1}, "Find Name/Phone");
   writeAt(4, 3, -1, "Enter name or phone number to find >");
   char text[26];
   setPaddedText(text, "");
@@ -197,7 +197,7 @@ void loadCommand(ConfigRecord& config) {
 
 void sortCommand(ConfigRecord& config) {
   PhoneDirectory& d = dir();
-  openWindow(26, 7, 53, 18, 0, 2, "", 15, 7, 0);
+  openWindow(26, 7, 53, 18, {.frameStyle = 2, .frameColor = 15, .backColor = 7, .foreColor = 0});
   writeCentered(3, -1, "Sort by...");
   int key = pickSortKey();
   int order = key == 27 ? 27 : pickOrder();
@@ -218,7 +218,7 @@ void sortCommand(ConfigRecord& config) {
 
 void moveCommand(ConfigRecord& config) {
   PhoneDirectory& d = dir();
-  openWindow(2, 21, 78, 24, 0, 3, "", 14, 7, 0);
+  openWindow(2, 21, 78, 24, {.frameStyle = 3, .frameColor = 14, .backColor = 7, .foreColor = 0});
   writeAt(15, 2, -1, "Use direction Keys to move record to new location");
   writeAt(17, 3, -1, "Press <Enter> to select location, <Esc> to exit");
   waitKey();

@@ -26,7 +26,7 @@ bool put(pc::dos::File* file, const char* text) {
 enum class PrintEnd { Complete, Failed, Cancelled };
 
 PrintEnd writeListing(pc::dos::File* file, const ConfigRecord& config) {
-  RecordList& entries = phoneDirectory.entries;
+  RecordList& entries = phoneDirectory().entries;
   savePosition(entries);
   rewind(entries);
   int lines = 99, page = 1;

@@ -153,7 +153,7 @@ int editPhoneEntry(DirectoryEntry& entry, const ConfigRecord& config) {
 }
 
 bool showEntryInfo(const DirectoryEntry& entry, const ConfigRecord& config) {
-  openWindow(10, 1, 60, 24, 0, 2, "Phone Item Info", 15, 0, 7);
+  openWindow(10, 1, 60, 24, {.frameStyle = 2, .frameColor = 15, .backColor = 0, .foreColor = 7}, "Phone Item Info");
   for (int item = 1; item <= kInfoItems; ++item) drawItem(item, 7, entry, config);
   writeAt(3, 18, -1, "Last Call Date:");
   writeAt(25, 18, -1, restyleDate(entry.lastCallDate, config.dateFormat));

@@ -10,14 +10,16 @@ constexpr PhoneDirectory kNewDirectory = {
     {nullptr, sizeof(DirectoryEntry), 0, nullptr, nullptr, nullptr, 0},
     nullptr, nullptr, nullptr, 1, 1, 0, 0, 0, {}, 0, 0};
 
+// The start-up load sets connectTime: the clock is not available to static start-up.
+PhoneDirectory g_directory = kNewDirectory;
+
 }  // namespace
 
-// The start-up load sets connectTime: the clock is not available to static start-up.
-PhoneDirectory phoneDirectory = kNewDirectory;
+PhoneDirectory& phoneDirectory() { return g_directory; }
 
 void releasePhoneDirectory() {
-  clear(phoneDirectory.entries);
-  phoneDirectory = kNewDirectory;
+  clear(g_directory.entries);
+  g_directory = kNewDirectory;
 }
 
 DirectoryEntry unmarkedEntry(const PhoneEntry& entry) {
@@ -27,12 +29,12 @@ DirectoryEntry unmarkedEntry(const PhoneEntry& entry) {
   return item;
 }
 
-bool currentEntry(DirectoryEntry& entry) { return getCurrent(phoneDirectory.entries, &entry) == 1; }
+bool currentEntry(DirectoryEntry& entry) { return getCurrent(g_directory.entries, &entry) == 1; }
 
-void storeCurrentEntry(const DirectoryEntry& entry) { replaceCurrent(phoneDirectory.entries, &entry); }
+void storeCurrentEntry(const DirectoryEntry& entry) { replaceCurrent(g_directory.entries, &entry); }
 
 int addEntry(const PhoneEntry& templateEntry) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = g_directory;
   if (count(d.entries) >= kMaxAddedEntries) {
     showError("Maximum Phone Records Reached");
     return 0;

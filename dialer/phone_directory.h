@@ -35,7 +35,8 @@ struct PhoneDirectory {
   uint16_t dialScreenPending;    // reopen the dial screen once the call has ended
 };
 
-extern PhoneDirectory phoneDirectory;
+// The one directory of the run.
+PhoneDirectory& phoneDirectory();
 
 // 0 = loaded or absent (a template entry then), 1 = unreadable (bad format or a critical
 // error; one template entry). A zero-length file gives an empty directory.
@@ -47,7 +48,7 @@ int savePhoneFile(const char* path);
 // A copy of the template after the cursor, made the highlighted entry; sets `changed`.
 // 1 = added, 0 = refused (limit reached or no memory; the error shown).
 int addEntry(const PhoneEntry& templateEntry);
-// Frees every entry and makes the directory as new (program end, tests).
+// Frees every entry and makes the directory as new (program end, and the reset of tests).
 void releasePhoneDirectory();
 
 // The cursor entry, and storing one back over it.

@@ -42,7 +42,7 @@ enum class WriteResult { Written, NotCreated, Failed };
 WriteResult writeEntries(const std::string& path) {
   pc::dos::File* file = pc::dos::open(path, "wb");
   if (!file) return WriteResult::NotCreated;
-  RecordList& entries = phoneDirectory.entries;
+  RecordList& entries = phoneDirectory().entries;
   savePosition(entries);
   rewind(entries);
   bool ok = true;
@@ -58,7 +58,7 @@ WriteResult writeEntries(const std::string& path) {
 }  // namespace
 
 int loadPhoneFile(const char* path, const PhoneEntry& templateEntry) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   if (d.connectTime == 0) d.connectTime = pc::calendarSeconds();
   clear(d.entries);
   clearCriticalError();
@@ -118,7 +118,7 @@ int savePhoneFile(const char* path) {
   }
   closeWindow();
   // A list that was not written stays marked changed, so the exit-time save retries.
-  if (saved) phoneDirectory.changed = 0;
+  if (saved) phoneDirectory().changed = 0;
   else if (written == WriteResult::NotCreated && !criticalErrorOccurred()) showErrorCode(error);
   else showError("Error occurred! Phone List not saved!");
   clearCriticalError();

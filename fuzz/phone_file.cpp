@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int result = loadPhoneFile("T:\\VORTEL.PHN", g_template);
   require(result == (bad ? 1 : 0));
-  requireConsistent(phoneDirectory.entries, bad ? 1 : static_cast<int32_t>(records));
-  require(phoneDirectory.selectedNode == phoneDirectory.entries.head);
-  require(phoneDirectory.markedCount == 0);
+  requireConsistent(phoneDirectory().entries, bad ? 1 : static_cast<int32_t>(records));
+  require(phoneDirectory().selectedNode == phoneDirectory().entries.head);
+  require(phoneDirectory().markedCount == 0);
   if (!bad && records > 0) {  // the last record is the file's own, less unterminated texts
     DirectoryEntry last;
-    std::memcpy(&last, phoneDirectory.entries.tail->data, sizeof last);
+    std::memcpy(&last, phoneDirectory().entries.tail->data, sizeof last);
     const uint8_t* stored = data + (records - 1) * sizeof(PhoneEntry);
     require(std::memcmp(&last, stored, offsetof(PhoneEntry, name)) == 0);
     require(last.baudIndex == stored[offsetof(PhoneEntry, baudIndex)]);

@@ -10,8 +10,8 @@ int initializeModem(PortSettings& settings, const ConfigRecord& config) {
   openMessage("Initializing Modem, Please wait...", 15, 1, 7, 2);
   cursorHide();
   for (int i = 0; i < 8; ++i) {
-    portAddresses[i] = config.comPorts[i].baseAddress;
-    portIrqs[i] = static_cast<uint8_t>(config.comPorts[i].irq & 0xFF);
+    setPortAddress(i, config.comPorts[i].baseAddress);
+    setPortIrq(i, static_cast<uint8_t>(config.comPorts[i].irq & 0xFF));
   }
   int result = openPort(settings);
   if (result != 0) {
@@ -27,15 +27,15 @@ int initializeModem(PortSettings& settings, const ConfigRecord& config) {
   setPortParameters(settings);
   purgeTransmit();
 
-  xonXoffEnabled = config.xonXoffFlowControl;
-  ctsRtsEnabled = config.ctsRtsFlowControl;
-  dsrDtrEnabled = config.dsrDtrFlowControl;
+  setXonXoffEnabled(config.xonXoffFlowControl);
+  setCtsRtsEnabled(config.ctsRtsFlowControl);
+  setDsrDtrEnabled(config.dsrDtrFlowControl);
   if (!dsrOn()) {
-    dsrDtrEnabled = 0;
+    setDsrDtrEnabled(0);
     showError("DSR line low, disabling DSR/DTR handshaking");
   }
   if (!ctsOn()) {
-    ctsRtsEnabled = 0;
+    setCtsRtsEnabled(0);
     showError("CTS line low, disabling CTS/RTS handshaking");
   }
 

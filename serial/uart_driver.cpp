@@ -1,5 +1,6 @@
 #include "serial/uart_driver.h"
 
+#include <array>
 #include <new>
 
 #include "pc/clock.h"
@@ -9,12 +10,18 @@
 #include "pc/keyboard.h"
 
 const uint32_t baudRates[9] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-uint16_t portAddresses[8] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x3E8, 0x2E8, 0x3E8, 0x2E8};
-uint8_t portIrqs[8] = {4, 3, 4, 3, 2, 2, 5, 5};
-PortSettings currentPort = {0, 0, 8, 0, 1};
-uint8_t xonXoffEnabled = 0, ctsRtsEnabled = 0, dsrDtrEnabled = 0;
 
 namespace {
+
+constexpr std::array<uint16_t, 8> kStandardAddresses = {0x3F8, 0x2F8, 0x3E8, 0x2E8,
+                                                        0x3E8, 0x2E8, 0x3E8, 0x2E8};
+constexpr std::array<uint8_t, 8> kStandardIrqs = {4, 3, 4, 3, 2, 2, 5, 5};
+constexpr PortSettings kStartSettings = {0, 0, 8, 0, 1};
+
+std::array<uint16_t, 8> g_portAddresses = kStandardAddresses;
+std::array<uint8_t, 8> g_portIrqs = kStandardIrqs;
+PortSettings g_currentPort = kStartSettings;
+uint8_t g_xonXoff = 0, g_ctsRts = 0, g_dsrDtr = 0;
 
 constexpr uint8_t kXon = 0x11, kXoff = 0x13;
 constexpr uint16_t kPicCommandPort = 0x20, kPicMaskPort = 0x21;
@@ -116,11 +123,11 @@ void serveModemStatus() {
   if (status & 0x01) g_ctsCopy = status & kCtsBit;
   if (status & 0x02) g_dsrCopy = status & kDsrBit;
   if (status & 0x08) g_dcdCopy = status & kDcdBit;
-  if (ctsRtsEnabled && (status & 0x01)) {
+  if (g_ctsRts && (status & 0x01)) {
     if (status & kCtsBit) g_flowFlags &= ~kRtsHold;
     else g_flowFlags |= kRtsHold;
   }
-  if (dsrDtrEnabled && (status & 0x02)) {
+  if (g_dsrDtr && (status & 0x02)) {
     if (status & kDsrBit) g_flowFlags &= ~kDtrHold;
     else g_flowFlags |= kDtrHold;
   }
@@ -131,22 +138,22 @@ void serveReceivedData() {
     clearLatch();
     uint8_t byte = pc::inPort(g_reg.data);
     putByte(g_receive, byte);  // a full ring loses the byte
-    if (xonXoffEnabled) {
+    if (g_xonXoff) {
       if (byte == kXoff) g_flowFlags |= kRemoteXoff;
       else g_flowFlags &= ~kRemoteXoff;
     }
     if (g_uartKind != 2 || !(pc::inPort(g_reg.lineStatus) & kDataReady)) break;
   }
-  if ((xonXoffEnabled || ctsRtsEnabled || dsrDtrEnabled) && g_receive.count > kHoldAbove) {
-    if (dsrDtrEnabled) {
+  if ((g_xonXoff || g_ctsRts || g_dsrDtr) && g_receive.count > kHoldAbove) {
+    if (g_dsrDtr) {
       changeModemControl(0, kDtrBit);
       g_flowFlags |= kDtrHold;
     }
-    if (ctsRtsEnabled) {
+    if (g_ctsRts) {
       changeModemControl(0, kRtsBit);
       g_flowFlags |= kRtsHold;
     }
-    if (xonXoffEnabled) {
+    if (g_xonXoff) {
       g_pendingFlowChar = kXoff;
       g_flowFlags |= kSentXoff;
     }
@@ -199,17 +206,17 @@ uint16_t flagsNow() {
 // Raises the signals this side dropped and sends XON, once the ring has room again.
 void releaseHold() {
   uint16_t flags = flagsNow();
-  if (dsrDtrEnabled && (flags & kDtrHold)) {
+  if (g_dsrDtr && (flags & kDtrHold)) {
     InterruptsOff off;
     changeModemControl(kDtrBit, 0);
     g_flowFlags &= ~kDtrHold;
   }
-  if (ctsRtsEnabled && (flags & kRtsHold)) {
+  if (g_ctsRts && (flags & kRtsHold)) {
     InterruptsOff off;
     changeModemControl(kRtsBit, 0);
     g_flowFlags &= ~kRtsHold;
   }
-  if (xonXoffEnabled && (flags & kSentXoff)) {
+  if (g_xonXoff && (flags & kSentXoff)) {
     {
       InterruptsOff off;
       g_pendingFlowChar = kXon;
@@ -238,7 +245,7 @@ int openPort(const PortSettings& settings) {
   if (settings.portIndex > 7) return 2;
   // Only the first interrupt controller's lines 2..7 are served: the mask bit and the
   // vector of any other IRQ would fall outside that controller.
-  uint8_t irq = portIrqs[settings.portIndex];
+  uint8_t irq = g_portIrqs[settings.portIndex];
   if (irq < 2 || irq > 7) return 2;
   uint8_t* receiveBuffer = new (std::nothrow) uint8_t[kRingSize]();
   if (receiveBuffer == nullptr) return 4;
@@ -248,7 +255,7 @@ int openPort(const PortSettings& settings) {
     return 4;
   }
 
-  uint16_t base = portAddresses[settings.portIndex];
+  uint16_t base = g_portAddresses[settings.portIndex];
   g_reg = {base,
            static_cast<uint16_t>(base + 1),
            static_cast<uint16_t>(base + 2),
@@ -486,13 +493,13 @@ void pumpTransmit() {
       continue;
     }
     busy = false;
-    if (ctsRtsEnabled) spinUntil([] { return ctsCopy() != 0; });
-    if (dsrDtrEnabled) spinUntil([] { return dsrCopy() != 0; });
-    if (xonXoffEnabled) spinUntil([] { return (flagsNow() & kRemoteXoff) == 0; });
+    if (g_ctsRts) spinUntil([] { return ctsCopy() != 0; });
+    if (g_dsrDtr) spinUntil([] { return dsrCopy() != 0; });
+    if (g_xonXoff) spinUntil([] { return (flagsNow() & kRemoteXoff) == 0; });
     if (passesLeft <= kForcedReleasePasses && (flagsNow() & ~kSentXoff)) {
       InterruptsOff off;
-      if (ctsRtsEnabled) changeModemControl(kRtsBit, 0);
-      if (dsrDtrEnabled) changeModemControl(kDtrBit, 0);
+      if (g_ctsRts) changeModemControl(kRtsBit, 0);
+      if (g_dsrDtr) changeModemControl(kDtrBit, 0);
       g_flowFlags &= kSentXoff;
     }
     InterruptsOff off;
@@ -553,3 +560,23 @@ int receiveCount() {
 int transmitCount() { return g_transmit.count; }
 
 bool ringsAllocated() { return g_receive.buffer != nullptr || g_transmit.buffer != nullptr; }
+
+uint16_t portAddress(int index) { return g_portAddresses[index]; }
+void setPortAddress(int index, uint16_t base) { g_portAddresses[index] = base; }
+uint8_t portIrq(int index) { return g_portIrqs[index]; }
+void setPortIrq(int index, uint8_t irq) { g_portIrqs[index] = irq; }
+PortSettings& currentPort() { return g_currentPort; }
+uint8_t xonXoffEnabled() { return g_xonXoff; }
+uint8_t ctsRtsEnabled() { return g_ctsRts; }
+uint8_t dsrDtrEnabled() { return g_dsrDtr; }
+void setXonXoffEnabled(uint8_t on) { g_xonXoff = on; }
+void setCtsRtsEnabled(uint8_t on) { g_ctsRts = on; }
+void setDsrDtrEnabled(uint8_t on) { g_dsrDtr = on; }
+
+void resetUartDriver() {
+  shutdownPort();
+  g_portAddresses = kStandardAddresses;
+  g_portIrqs = kStandardIrqs;
+  g_currentPort = kStartSettings;
+  g_xonXoff = g_ctsRts = g_dsrDtr = 0;
+}

@@ -28,12 +28,21 @@ struct Ring {
 constexpr uint16_t kRemoteXoff = 1, kSentXoff = 2, kRtsHold = 4, kDtrHold = 8;
 
 extern const uint32_t baudRates[9];
-extern uint16_t portAddresses[8];
-extern uint8_t portIrqs[8];
-extern PortSettings currentPort;
+// Base address and IRQ of each COM port (from the configuration at start-up).
+uint16_t portAddress(int index);
+void setPortAddress(int index, uint16_t base);
+uint8_t portIrq(int index);
+void setPortIrq(int index, uint8_t irq);
+// The settings of the port in use.
+PortSettings& currentPort();
 
 // Flow-control switches (set from the configuration; see the line-signal module).
-extern uint8_t xonXoffEnabled, ctsRtsEnabled, dsrDtrEnabled;
+uint8_t xonXoffEnabled();
+uint8_t ctsRtsEnabled();
+uint8_t dsrDtrEnabled();
+void setXonXoffEnabled(uint8_t on);
+void setCtsRtsEnabled(uint8_t on);
+void setDsrDtrEnabled(uint8_t on);
 
 // 0 open; 1 already open; 2 port index above 7 or its IRQ outside 2..7; 3 no UART
 // answers at the address; 4 out of memory.
@@ -67,3 +76,5 @@ uint8_t dcdCopy();
 int receiveCount();
 int transmitCount();
 bool ringsAllocated();            // either ring buffer is held (tests)
+// Closes the port and puts the tables, settings and switches back as at program start.
+void resetUartDriver();

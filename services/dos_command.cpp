@@ -11,7 +11,7 @@
 int runDosCommand(const char* programName, const char* command, uint8_t attribute) {
   int drive = pc::dos::currentDrive();
   std::string directory = pc::dos::currentDirectory();
-  openWindow(1, 1, 80, 25, 0, 0, "", 7, 0, 7);
+  openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   if (attribute != 0) setTextAttribute(attribute);
   if (!command || !*command) {
     writeString("\r\n\r\nType EXIT to return to ");

@@ -2,7 +2,7 @@
 // each half scrolling on its own; bytes bypass capture, scrollback, script and the
 // Zmodem detector.
 #include "serial/uart_driver.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
@@ -46,7 +46,7 @@ void advance(ChatHalf& half, uint8_t ch) {
 }
 
 void remoteByte(uint8_t c) {
-  const PhoneEntry& entry = activeEntry;
+  const PhoneEntry& entry = activeEntry();
   if (c == kBs && entry.destructiveBackspace) {
     select(g_remote);
     biosPutChar(static_cast<char>(kBs));
@@ -69,10 +69,10 @@ bool userKey() {
   if (k == kBs) {
     biosPutString("\b \b");
     advance(g_user, kBs);
-    sendByte(activeEntry.backspaceSendsBs ? kBs : kDel);
+    sendByte(activeEntry().backspaceSendsBs ? kBs : kDel);
     return true;
   }
-  if (activeEntry.stripHighBits) k &= 0x7F;
+  if (activeEntry().stripHighBits) k &= 0x7F;
   sendByte(k);
   biosPutChar(static_cast<char>(k));
   advance(g_user, k);
@@ -82,7 +82,7 @@ bool userKey() {
 }  // namespace
 
 void chatCommand() {
-  openWindow(1, 1, 80, 25, 0, 0, "", 0, 0, 9);
+  openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 0, .backColor = 0, .foreColor = 9});
   writeAt(1, kDividerRow, -2, kDivider);
   g_remote = {11, 1, 12, 14, 1};
   g_user = {24, 14, 25, 2, 1};

@@ -1,6 +1,6 @@
 // Alt-C: the bare terminal screen cleared in the configured colours.
 #include "common/config_record.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "ui/window.h"
 
 void clearScreenCommand() {

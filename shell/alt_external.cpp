@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/config_record.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "shell/session_state.h"
 #include "services/dos_command.h"
 #include "ui/field_screen.h"
@@ -47,7 +47,7 @@ void runItem(const ConfigRecord& config, int item) {
     showError("No program set for this entry");
     return;
   }
-  runDosCommand("Vortel", command, startAttribute);
+  runDosCommand("Vortel", command, startAttribute());
 }
 
 // The screen's own second help line in place of the editing one.
@@ -78,4 +78,4 @@ void externalProgramMenu() {
   closeWindow();
 }
 
-void dosShellCommand() { runDosCommand("Vortel", "", startAttribute); }
+void dosShellCommand() { runDosCommand("Vortel", "", startAttribute()); }

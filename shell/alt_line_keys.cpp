@@ -2,7 +2,7 @@
 // the tag line.
 #include "common/config_record.h"
 #include "serial/line_signals.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "shell/session_state.h"
 #include "ui/message_box.h"
 
@@ -13,8 +13,8 @@ void breakCommand() {
   setBreak(false);
 }
 
-void sendNameCommand() { sendModemString(activeEntry.logonName); }
+void sendNameCommand() { sendModemString(activeEntry().logonName); }
 
-void sendPasswordCommand() { sendModemString(activeEntry.password); }
+void sendPasswordCommand() { sendModemString(activeEntry().password); }
 
 void sendTagLineCommand() { sendModemString(g_config->tagLine); }

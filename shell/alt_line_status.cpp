@@ -7,7 +7,7 @@
 #include "script/script_state.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "shell/port_parameters.h"
 #include "shell/session_state.h"
 #include "transfer/protocol_list.h"
@@ -42,7 +42,7 @@ const char* protocolText(int protocol, const ConfigRecord& config) {
 }
 
 void writeClocks(bool online) {
-  if (online) writeAt(38, 6, kValueColor, elapsedString(phoneDirectory.connectTime, true));
+  if (online) writeAt(38, 6, kValueColor, elapsedString(phoneDirectory().connectTime, true));
   int flags = kTimeSeconds | (g_config->clock12Hour ? kTime12Hour : 0);
   writeAt(17, 15, kValueColor, clockString(flags));
 }
@@ -51,25 +51,25 @@ void drawStatus(bool online) {
   const ConfigRecord& config = *g_config;
   writeAt(3, 3, -1, "COM Port Status:");
   writeAt(20, 3, -1, "COM");
-  writePortSettings(23, 3, kValueColor, currentPort);
+  writePortSettings(23, 3, kValueColor, currentPort());
   writeRule(4);
   writeAt(3, 6, -1, "Online:");
   writeAt(11, 6, kValueColor, yesNoText(online));
   writeAt(25, 6, -1, "Time Online:");
   if (!online) writeAt(39, 6, kValueColor, "0:00:00");
   writeAt(3, 7, -1, "Logged on to:");
-  writeAt(25, 7, kValueColor, online ? trimRight(activeEntry.name) : "Nobody you know...");
+  writeAt(25, 7, kValueColor, online ? trimRight(activeEntry().name) : "Nobody you know...");
   writeAt(3, 8, -1, "Current Protocol:");
-  writeAt(25, 8, kValueColor, online ? protocolText(activeEntry.defaultProtocol, config) : "None");
+  writeAt(25, 8, kValueColor, online ? protocolText(activeEntry().defaultProtocol, config) : "None");
   writeRule(9);
   writeAt(3, 11, -1, "Script Name:");
-  writeAt(20, 11, kValueColor, isBlank(activeEntry.scriptName) ? "None" : trimRight(activeEntry.scriptName));
+  writeAt(20, 11, kValueColor, isBlank(activeEntry().scriptName) ? "None" : trimRight(activeEntry().scriptName));
   writeAt(30, 11, -1, "Script Active:");
   writeAt(45, 11, kValueColor, yesNoText(scriptRunning()));
   writeAt(3, 12, -1, "Session Capture:");
   writeAt(20, 12, kValueColor, captureText(captureState()));
   writeAt(30, 12, -1, "Local Echo On:");
-  writeAt(45, 12, kValueColor, yesNoText(localEchoOn));
+  writeAt(45, 12, kValueColor, yesNoText(localEchoOn()));
   writeRule(13);
   writeAt(3, 15, -1, "Current Time:");
   writeAt(32, 15, -1, "Date:");
@@ -77,8 +77,8 @@ void drawStatus(bool online) {
 }
 
 void presentLineStatus() {
-  readPortParameters(currentPort);
-  openWindow(15, 3, 65, 19, 0, 2, "Present Line Status", 8, 1, 7);
+  readPortParameters(currentPort());
+  openWindow(15, 3, 65, 19, {.frameStyle = 2, .frameColor = 8, .backColor = 1, .foreColor = 7}, "Present Line Status");
   cursorHide();
   bool online = carrierDetect() != 0;
   drawStatus(online);

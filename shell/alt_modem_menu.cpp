@@ -3,7 +3,7 @@
 
 #include "common/config_record.h"
 #include "serial/line_signals.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "ui/pick_list.h"
 #include "ui/window.h"
 
@@ -28,7 +28,7 @@ int pickModemCommand() {
 }  // namespace
 
 void modemCommandMenu() {
-  openWindow(28, 6, 51, 17, 0, 1, "", 15, 7, 0);
+  openWindow(28, 6, 51, 17, {.frameStyle = 1, .frameColor = 15, .backColor = 7, .foreColor = 0});
   writeCentered(3, -1, "Send Modem Command");
   int key = pickModemCommand();
   closeWindow();

@@ -3,7 +3,7 @@
 #include "common/config_record.h"
 #include "pc/dos.h"
 #include "pc/video.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "services/critical_error.h"
 #include "ui/message_box.h"
 #include "services/strings.h"

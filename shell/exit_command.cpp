@@ -3,4 +3,4 @@
 #include "shell/session_state.h"
 #include "ui/message_box.h"
 
-void exitCommand() { quitRequested = askYesNo("Exit from Vortel?", true, 4) == 1 ? 1 : 0; }
+void exitCommand() { setQuitRequested(askYesNo("Exit from Vortel?", true, 4) == 1 ? 1 : 0); }

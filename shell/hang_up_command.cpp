@@ -1,4 +1,6 @@
-// Hanging up with the user's consent and telling how it went.
+// Hanging up with the user's consent and telling how it went; Alt-H with the configured
+// strings and method.
+#include "common/config_record.h"
 #include "serial/line_signals.h"
 #include "shell/commands.h"
 #include "ui/message_box.h"
@@ -17,4 +19,9 @@ int hangUpCommand(const char* hangUpString, const char* attentionString, bool us
   }
   showError("Having trouble hanging up!");
   return 0;
+}
+
+void hangUpKeyCommand() {
+  const ConfigRecord& config = *g_config;
+  hangUpCommand(config.modemHangUpString, config.modemAttentionString, config.dtrHangUp != 0);
 }

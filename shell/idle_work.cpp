@@ -15,10 +15,10 @@
 namespace {
 
 void eventCompleted() {
-  openWindow(1, 1, 80, 25, 0, 0, "", 0, 0, 0);
+  openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 0, .backColor = 0, .foreColor = 0});
   while (showFloatingNotice("Event Completed", 2) == 0) {
   }
-  timedEventWaiting = 0;
+  setTimedEventWaiting(0);
   closeWindow();
 }
 
@@ -26,14 +26,17 @@ void eventCompleted() {
 
 void idleWork() {
   ConfigRecord& config = *g_config;
-  scriptHook(0, config, phoneDirectory.activeEntry);
-  if (phoneDirectory.dialRequest && !scriptRunning() && !carrierDetect()) {
-    dialFromDirectory(config, localEchoOn);
-  } else if (timedEventWaiting && !scriptRunning() && !carrierDetect()) {
+  uint8_t localEcho = localEchoOn();   // a connection sets it from the entry
+  scriptHook(0, config, phoneDirectory().activeEntry);
+  if (phoneDirectory().dialRequest && !scriptRunning() && !carrierDetect()) {
+    dialFromDirectory(config, localEcho);
+    setLocalEchoOn(localEcho);
+  } else if (timedEventWaiting() && !scriptRunning() && !carrierDetect()) {
     eventCompleted();
-  } else if (config.dialScreenAfterCalls && !carrierDetect() && phoneDirectory.dialScreenPending) {
-    phoneDirectory.dialScreenPending = 0;
-    showDialScreen(config, localEchoOn);
-    if (portOpen()) readPortParameters(currentPort);
+  } else if (config.dialScreenAfterCalls && !carrierDetect() && phoneDirectory().dialScreenPending) {
+    phoneDirectory().dialScreenPending = 0;
+    showDialScreen(config, localEcho);
+    setLocalEchoOn(localEcho);
+    if (portOpen()) readPortParameters(currentPort());
   }
 }

@@ -3,7 +3,7 @@
 #include "dialer/phone_directory.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
-#include "shell/alt_command.h"
+#include "shell/command_table.h"
 #include "shell/rolling_text.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
@@ -12,15 +12,19 @@
 #include "ui/message_box.h"
 #include "ui/window.h"
 
-char guessedFileName[14];
+namespace {
+char g_guessedFileName[14];
+}  // namespace
+
+const char* guessedFileName() { return g_guessedFileName; }
 
 void resetGuessedFileName() {
-  for (int i = 0; i < 13; ++i) guessedFileName[i] = ' ';
-  guessedFileName[13] = 0;
+  for (int i = 0; i < 13; ++i) g_guessedFileName[i] = ' ';
+  g_guessedFileName[13] = 0;
 }
 
 void keyboardStep() {
-  const PhoneEntry& entry = phoneDirectory.activeEntry;
+  const PhoneEntry& entry = phoneDirectory().activeEntry;
   int key = getKey();
   if (key == 0) {
     auto scan = static_cast<uint8_t>(getKey());
@@ -28,7 +32,7 @@ void keyboardStep() {
     return;
   }
   auto k = static_cast<uint8_t>(key);
-  if (k > 32 && k < 127) rollIn(guessedFileName, 12, static_cast<char>(k));
+  if (k > 32 && k < 127) rollIn(g_guessedFileName, 12, static_cast<char>(k));
   if (entry.stripHighBits) k &= 0x7F;
   if (k == 8 && !entry.backspaceSendsBs) k = 127;
   if (k == 27 && scriptRunning() && askYesNo("Quit Script?", false, 15) == 1) {
@@ -36,5 +40,5 @@ void keyboardStep() {
     return;
   }
   sendByte(k);
-  if (localEchoOn) biosPutChar(static_cast<char>(k));
+  if (localEchoOn()) biosPutChar(static_cast<char>(k));
 }

@@ -95,7 +95,7 @@ void writePortSettings(int col, int row, int color, const PortSettings& s) {
 
 int changePortParameters(PortSettings& settings) {
   PortSettings edited = settings;
-  openWindow(10, 2, 60, 10, 0, 3, "Change Port Paramenters", 14, 7, 0);
+  openWindow(10, 2, 60, 10, {.frameStyle = 3, .frameColor = 14, .backColor = 7, .foreColor = 0}, "Change Port Paramenters");
   writeAt(3, 3, kNormal, "Present settings:");
   writeAt(21, 3, kNormal, "COM");
   writePortSettings(24, 3, 9, edited);

@@ -37,7 +37,7 @@ void startAutoDownload() {
 }  // namespace
 
 void xoffNotice() {
-  if (xonXoffEnabled) {
+  if (xonXoffEnabled()) {
     openMessage("XOFF Received", 4, 1, 7, 2);
     cursorHide();
     pc::delayMs(300);
@@ -55,7 +55,7 @@ void resetReceivedTail() {
 }
 
 void receiveByte(uint8_t c) {
-  PhoneEntry& entry = phoneDirectory.activeEntry;
+  PhoneEntry& entry = phoneDirectory().activeEntry;
   if (captureState() == kCaptureRecording) captureWrite(c);
   if (c == kBs && entry.destructiveBackspace) {
     biosPutChar(static_cast<char>(kBs));

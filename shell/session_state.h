@@ -1,20 +1,32 @@
-// Program-wide state of the shell: one instance each, living for the whole run.
+// Program-wide state of the session: one instance each, living for the whole run, read
+// and set through these calls by the shell and the subsystems above the directory.
 #pragma once
 #include <cstdint>
 
 #include "dialer/phone_directory.h"
-#include "services/strings.h"
 
 inline constexpr const char* kVersionLine = "Vortel Version 2.30";
 
 // Directory part of the program's own path, ending in "\" or ":"; empty when started
 // from the current directory.
-extern char programDir[kTextBufferSize];
-extern uint8_t localEchoOn;          // typed characters are also shown locally
-extern uint8_t quitRequested;        // ends the terminal loop
-extern uint16_t timedEventWaiting;   // a -T event is pending or fired and unacknowledged
-extern uint8_t startAttribute;       // the screen's text attribute at start, restored at exit
+const char* programDir();
+void setProgramDir(const char* directory);
+// Typed characters are also shown locally.
+uint8_t localEchoOn();
+void setLocalEchoOn(uint8_t on);
+// Ends the terminal loop.
+uint8_t quitRequested();
+void setQuitRequested(uint8_t quit);
+// A -T event is pending, or fired and unacknowledged.
+uint16_t timedEventWaiting();
+void setTimedEventWaiting(uint16_t waiting);
+// The screen's text attribute at start, restored at exit.
+uint8_t startAttribute();
+void setStartAttribute(uint8_t attribute);
 
 // The directory's activeEntry under the shell's name for it: the entry of the current or
 // last call, whose terminal settings drive the terminal.
-extern DirectoryEntry& activeEntry;
+inline DirectoryEntry& activeEntry() { return phoneDirectory().activeEntry; }
+
+// Back to the state of a program that has not started (tests).
+void resetSessionState();

@@ -28,7 +28,7 @@ int shutDown() {
   ConfigRecord& config = *g_config;
   if (carrierDetect())
     hangUpCommand(config.modemHangUpString, config.modemAttentionString, config.dtrHangUp != 0);
-  if (phoneDirectory.changed) savePhoneFile(config.phoneFilePath);
+  if (phoneDirectory().changed) savePhoneFile(config.phoneFilePath);
   while (closeWindow()) {
   }
   releasePhoneDirectory();
@@ -55,7 +55,7 @@ void exitHandler() {
   if (keyboardHookCount() > 0) setKeyboardHooks(false);
   if (criticalErrorHookCount() > 0) setCriticalErrorHook(false);
   setWindowBounds(1, 1, 80, 25);
-  setTextAttribute(startAttribute);
+  setTextAttribute(startAttribute());
   clearWindow();
   writeString("\r\nThank you for using Vortel!\r\n");
   writeString(kVersionLine);

@@ -54,7 +54,7 @@ std::string logoRow(int row) {
 
 void showSplash() {
   clearWindow();
-  openWindow(1, 1, 80, 25, 0, 0, "", 0, 0, 0);
+  openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 0, .backColor = 0, .foreColor = 0});
   cursorHide();
   int64_t start = pc::calendarSeconds();
   for (int row = 0; row < kLogoRows; ++row) writeAt(1, row + 3, 2, logoRow(row).c_str());

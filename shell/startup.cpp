@@ -28,7 +28,7 @@ namespace {
 void readConfiguration() {
   g_config = new (std::nothrow) ConfigRecord;
   if (!g_config) fatalOutOfMemory();
-  readConfig(*g_config, programDir);
+  readConfig(*g_config, programDir());
 }
 
 // The bare terminal screen in the configured colours, with the start-up text at the top;
@@ -44,13 +44,13 @@ void startTerminalScreen() {
 
 void loadDirectory() {
   loadPhoneFile(g_config->phoneFilePath, g_config->defaultPhoneEntry);
-  phoneDirectory.activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
-  phoneDirectory.dialScreenPending = g_config->dialScreenAfterCalls;
+  phoneDirectory().activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
+  phoneDirectory().dialScreenPending = g_config->dialScreenAfterCalls;
 }
 
 void runCommandLine(int argc, char** argv) {
   CommandLine line = readCommandLine(argc, argv);
-  phoneDirectory.dialRequest = 0;
+  phoneDirectory().dialRequest = 0;
   int hour = 0, minute = 0;
   if (line.eventGiven && eventTimeOf(line.eventTime.c_str(), hour, minute)) waitForEvent(hour, minute);
   if (!line.scriptName.empty()) startScript(line.scriptName.c_str());
@@ -60,19 +60,19 @@ void runCommandLine(int argc, char** argv) {
 }  // namespace
 
 void startUp(int argc, char** argv, const char* ownPath) {
-  quitRequested = 0;
-  timedEventWaiting = 0;
+  setQuitRequested(0);
+  setTimedEventWaiting(0);
   resetTextState();
-  startAttribute = currentAttr();
+  setStartAttribute(currentAttr());
   registerExitHandler();
-  std::snprintf(programDir, sizeof programDir, "%s", programDirectoryOf(ownPath ? ownPath : ""));
+  setProgramDir(programDirectoryOf(ownPath ? ownPath : ""));
   showSplash();
   resetGuessedFileName();
   setKeyboardHooks(true);
   setCriticalErrorHook(true);
   readConfiguration();
   startTerminalScreen();
-  localEchoOn = g_config->localEchoDefault;
+  setLocalEchoOn(g_config->localEchoDefault);
   loadDirectory();
   initScriptState();
   startPort(*g_config);

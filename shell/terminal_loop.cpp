@@ -27,7 +27,7 @@ void receiveBurst() {
 void terminalLoop() {
   resetReceivedTail();
   cursorNormal();
-  while (!quitRequested) {
+  while (!quitRequested()) {
     receiveBurst();
     idleWork();
     if (keyPressed()) keyboardStep();

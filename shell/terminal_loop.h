@@ -23,5 +23,5 @@ void resetReceivedTail();
 inline constexpr char kAutoDownloadPattern[] = {'r', 'z', 13, '*', '*', 0x18, 'B', 0};
 
 // The last 12 typed keys with codes 33..126, for the transfer prompts' name guess.
-extern char guessedFileName[14];
+const char* guessedFileName();
 void resetGuessedFileName();

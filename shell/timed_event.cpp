@@ -30,14 +30,14 @@ void waitForEvent(int hour, int minute) {
   char notice[64];
   std::snprintf(notice, sizeof notice, "Vortel waiting for event at %s",
                 formatTime(hour, minute, 0, g_config->clock12Hour ? kTime12Hour : 0));
-  openWindow(1, 1, 80, 25, 0, 0, "", 0, 0, 0);
-  timedEventWaiting = 1;
+  openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 0, .backColor = 0, .foreColor = 0});
+  setTimedEventWaiting(1);
   for (;;) {
     pc::DateTime now = pc::localDateTime();
     bool reached = now.hour == hour && now.minute == minute;
     // The notice lasts up to 15 s, so the clock is looked at at least that often.
     if (showFloatingNotice(notice, 2) != 0) {
-      timedEventWaiting = 0;
+      setTimedEventWaiting(0);
       break;
     }
     if (reached) break;

@@ -6,7 +6,7 @@
 
 void openFieldScreenWindow(int width, int height, const char* title) {
   int a = (width + 4) / 2, b = (height + 7) / 2;
-  openWindow(41 - a, 13 - b, 40 + a, 13 + b, 0, 1, title, 15, 0, 7);
+  openWindow(41 - a, 13 - b, 40 + a, 13 + b, {.frameStyle = 1, .frameColor = 15, .backColor = 0, .foreColor = 7}, title);
   int h = windowHeight();
   int col1 = a - 22, col2 = a - 17;
   writeAt(col1 < 1 ? 1 : col1, h - 3, 14, "Use Up and Down Arrows to move between items");

@@ -36,7 +36,7 @@ int showFloatingNotice(const char* text, int frameStyle) {
   int fore = colourOtherThan(0, back);
   int x = randomBelow(69 - length + 1);
   int y = randomBelow(18);
-  openWindow(x + 1, y + 1, x + length + 7, y + 5, 0, frameStyle, "", frame, back, fore);
+  openWindow(x + 1, y + 1, x + length + 7, y + 5, {.frameStyle = frameStyle, .frameColor = frame, .backColor = back, .foreColor = fore});
   writeCentered(3, -1, text);
   cursorHide();
   int result = 0;

@@ -23,7 +23,7 @@ int boxLeft(int length) { return 40 - (length + 6) / 2; }
 void openMessage(const char* text, int frameColor, int backColor, int foreColor, int frameStyle) {
   int length = textLength(text);
   int left = boxLeft(length);
-  openWindow(left, 12, left + length + 6, 16, 0, frameStyle, "", frameColor, backColor, foreColor);
+  openWindow(left, 12, left + length + 6, 16, {.frameStyle = frameStyle, .frameColor = frameColor, .backColor = backColor, .foreColor = foreColor});
   writeCentered(3, -1, text);
   cursorHide();
 }
@@ -47,7 +47,7 @@ void showOkBox(const char* text, int frameColor, int backColor, int foreColor, i
   int length = textLength(text);
   if (length < 4) length = 4;
   int left = boxLeft(length);
-  openWindow(left, 11, left + length + 6, 17, 0, frameStyle, "", frameColor, backColor, foreColor);
+  openWindow(left, 11, left + length + 6, 17, {.frameStyle = frameStyle, .frameColor = frameColor, .backColor = backColor, .foreColor = foreColor});
   writeCentered(3, -1, text);
   uint8_t saved = currentAttr();
   setTextAttribute(isMonochrome() ? makeAttr(0, 7) : makeAttr(0, 2));

@@ -37,8 +37,7 @@ void padItem(char* item, int width) {
 int pickFromList(PickList& list, int frameColor) {
   int count = list.itemCount < 1 ? 1 : (list.itemCount > kPickMaxItems ? kPickMaxItems : list.itemCount);
   list.title[20] = 0;
-  openWindow(list.left, list.top, list.left + list.itemWidth + 3, list.top + count + 1, 0, 2,
-             list.title, frameColor, 1, 7);
+  openWindow(list.left, list.top, list.left + list.itemWidth + 3, list.top + count + 1, {.frameStyle = 2, .frameColor = frameColor, .backColor = 1, .foreColor = 7}, list.title);
   uint8_t windowAttr = currentAttr();
   for (int i = 0; i < count; ++i) {
     padItem(list.items[i], list.itemWidth);

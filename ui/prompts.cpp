@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxPromptField = 60;
 
 void openPromptWindow(const char* title, const char* prompt) {
-  openWindow(4, 9, 74, 15, 0, 3, title, 14, 7, 0);
+  openWindow(4, 9, 74, 15, {.frameStyle = 3, .frameColor = 14, .backColor = 7, .foreColor = 0}, title);
   writeAt(3, 3, -1, prompt);
   writeAt(3, 5, -1, ">");
   setTextAttribute(reverseAttr());

@@ -7,7 +7,11 @@
 #include "ui/screen_cells.h"
 #include "ui/window.h"
 
+namespace {
 WindowNode* g_windowTop = nullptr;
+}  // namespace
+
+const WindowNode* topWindow() { return g_windowTop; }
 
 namespace {
 
@@ -63,8 +67,10 @@ void drawTitle(const char* title, const uint8_t* frame, uint8_t frameAttr) {
 
 }  // namespace
 
-void openWindow(int left, int top, int right, int bottom, int fillStyle, int frameStyle,
-                const char* title, int frameColor, int backColor, int foreColor) {
+void openWindow(int left, int top, int right, int bottom, const WindowStyle& style,
+                const char* title) {
+  int fillStyle = style.fillStyle, frameStyle = style.frameStyle;
+  int frameColor = style.frameColor, backColor = style.backColor, foreColor = style.foreColor;
   TextState outer = textState();
   if (isMonochrome()) {
     frameColor = 15;

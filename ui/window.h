@@ -22,7 +22,8 @@ struct WindowNode {
   uint8_t* savedCells;
 };
 
-extern WindowNode* g_windowTop;
+// The innermost open window, nullptr when none is open.
+const WindowNode* topWindow();
 
 // Colour numbers 0..15; an attribute is foreground + 16 * background.
 constexpr uint8_t makeAttr(int fore, int back) {
@@ -32,8 +33,16 @@ constexpr uint8_t makeAttr(int fore, int back) {
 const char* colorName(int color);
 
 // --- Window stack -------------------------------------------------------------------
-void openWindow(int left, int top, int right, int bottom, int fillStyle, int frameStyle,
-                const char* title, int frameColor, int backColor, int foreColor);
+// How a window looks: fill characters 0..4 (see fillChar), frame styles 0 (none) to 8,
+// and its colours 0..15. Written with the field names, for example
+// {.frameStyle = 2, .frameColor = 14, .backColor = 1, .foreColor = 7}.
+struct WindowStyle {
+  int fillStyle = 0;
+  int frameStyle = 0;
+  int frameColor = 0, backColor = 0, foreColor = 0;
+};
+void openWindow(int left, int top, int right, int bottom, const WindowStyle& style,
+                const char* title = "");
 int closeWindow();
 
 // --- Text output (positions relative to the current window, 1-based) ---------------

@@ -25,7 +25,7 @@ int askYesNo(const char* question, bool defaultYes, int frameColor) {
   int length = static_cast<int>(std::strlen(question));
   if (length < 12) length = 12;
   int left = 40 - (length + 6) / 2;
-  openWindow(left, 12, left + length + 6, 18, 0, 2, "", frameColor, 1, 7);
+  openWindow(left, 12, left + length + 6, 18, {.frameStyle = 2, .frameColor = frameColor, .backColor = 1, .foreColor = 7});
   writeCentered(3, -1, question);
   uint8_t windowAttr = currentAttr();
   bool yes = defaultYes;

@@ -54,14 +54,14 @@ class DialScreenTest : public dialertest::DialerTest {
     showDialScreen(config_, echo);
     EXPECT_TRUE(dialertest::keysUsed());
     EXPECT_EQ(dialertest::keysPastEnd(), 0);
-    EXPECT_EQ(g_windowTop, nullptr);
+    EXPECT_EQ(topWindow(), nullptr);
   }
 };
 
 TEST_F(DialScreenTest, Layout) {
   fill(2);
-  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->lastCallDate, "94/03/05");
-  reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.tail->data)->marked = 1;
+  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data)->lastCallDate, "94/03/05");
+  reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.tail->data)->marked = 1;
   run("{Esc}");
   const uitest::Screen& s = screensAtKeys()[0];
   EXPECT_EQ(s.text(1, 60, 21), "────┤ Dial Screen ├┐ ");
@@ -112,7 +112,7 @@ TEST_F(DialScreenTest, ScrollingAndPaging) {
   EXPECT_EQ(listRow(at[34], 1), line(1, "Entry 01", "555-0101"));
   EXPECT_EQ(listRow(at[35], 1), line(20, "Entry 20", "555-0120"));
   EXPECT_EQ(listRow(at[36], 1), line(1, "Entry 01", "555-0101"));
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 1);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 1);
 }
 
 TEST_F(DialScreenTest, FindIgnoresCaseAndSearchesNameAndNumber) {
@@ -132,13 +132,13 @@ TEST_F(DialScreenTest, FindIgnoresCaseAndSearchesNameAndNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    phoneDirectory.topOfPage = phoneDirectory.selectedNode = phoneDirectory.entries.head;
-    phoneDirectory.selectedOrdinal = 1;
+    phoneDirectory().topOfPage = phoneDirectory().selectedNode = phoneDirectory().entries.head;
+    phoneDirectory().selectedOrdinal = 1;
     dialertest::watchMessages();
     run(c.keys);
-    EXPECT_EQ(phoneDirectory.selectedOrdinal, c.selected);
-    EXPECT_EQ(phoneDirectory.topOfPage->ordinal, c.selected);
-    EXPECT_EQ(phoneDirectory.entries.current, phoneDirectory.selectedNode);
+    EXPECT_EQ(phoneDirectory().selectedOrdinal, c.selected);
+    EXPECT_EQ(phoneDirectory().topOfPage->ordinal, c.selected);
+    EXPECT_EQ(phoneDirectory().entries.current, phoneDirectory().selectedNode);
     EXPECT_EQ(messages(), c.messages);
   }
 }
@@ -148,58 +148,58 @@ TEST_F(DialScreenTest, MoveSortMarkAndDelete) {
   // MoVe entry 2 to position 5: the first Down both ends the help and moves.
   run("{Down}V{Down}{Down}{Down}{Enter}{Esc}");
   EXPECT_EQ(entryNames(), "Entry 01,Entry 03,Entry 04,Entry 05,Entry 02,Entry 06");
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 5);
-  EXPECT_EQ(phoneDirectory.changed, 1);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 5);
+  EXPECT_EQ(phoneDirectory().changed, 1);
 
   // Sort by name, ascending, whatever the case of the letters.
-  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->name, "entry 04");
+  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data)->name, "entry 04");
   run("SBA{Esc}");
   EXPECT_EQ(entryNames(), "Entry 02,Entry 03,entry 04,Entry 04,Entry 05,Entry 06");
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 1);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 1);
   run("SPD{Esc}");  // by number, descending
   EXPECT_EQ(entryNames(), "Entry 06,Entry 05,Entry 04,Entry 03,Entry 02,entry 04");
   run("S{Esc}{Esc}");
   EXPECT_EQ(entryNames(), "Entry 06,Entry 05,Entry 04,Entry 03,Entry 02,entry 04");
 
   // Marks: two marked, one unmarked.
-  phoneDirectory.changed = 0;
+  phoneDirectory().changed = 0;
   run(" {Down}K{Up} {Esc}");
-  EXPECT_EQ(phoneDirectory.markedCount, 1);
-  EXPECT_EQ(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->next->data)->marked, 1);
-  EXPECT_EQ(phoneDirectory.changed, 0);
-  phoneDirectory.markedCount = 0;
+  EXPECT_EQ(phoneDirectory().markedCount, 1);
+  EXPECT_EQ(reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->next->data)->marked, 1);
+  EXPECT_EQ(phoneDirectory().changed, 0);
+  phoneDirectory().markedCount = 0;
   run("{Down} {Esc}");
-  EXPECT_EQ(phoneDirectory.markedCount, 0);
+  EXPECT_EQ(phoneDirectory().markedCount, 0);
 
   // Deleting the last entry of the page keeps the page full from the top.
   run("{End}TY{Esc}");
   EXPECT_EQ(entryNames(), "Entry 06,Entry 05,Entry 04,Entry 03,Entry 02");
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 5);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 5);
   run("{Home}{Del}N{Esc}");
-  EXPECT_EQ(count(phoneDirectory.entries), 5);
+  EXPECT_EQ(count(phoneDirectory().entries), 5);
 }
 
 TEST_F(DialScreenTest, DeletingTheOnlyEntryLeavesATemplate) {
   fill(1);
   run("TY{Esc}");
-  EXPECT_EQ(count(phoneDirectory.entries), 1);
+  EXPECT_EQ(count(phoneDirectory().entries), 1);
   EXPECT_EQ(entryNames(), "");
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 1);
-  EXPECT_EQ(phoneDirectory.topOfPage, phoneDirectory.entries.head);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 1);
+  EXPECT_EQ(phoneDirectory().topOfPage, phoneDirectory().entries.head);
   run("{Ins}{Esc}");
-  EXPECT_EQ(count(phoneDirectory.entries), 2);
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 2);
+  EXPECT_EQ(count(phoneDirectory().entries), 2);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 2);
 }
 
 TEST_F(DialScreenTest, EditSavesTheFileAndTheActiveEntry) {
   fill(2);
-  phoneDirectory.activeEntry = *reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data);
+  phoneDirectory().activeEntry = *reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data);
   // Item 1: a new name; item 3: 9600 bit/s; Esc, then Yes to saving.
   run("E{Enter}{Ctrl-Y}My BBS{Enter}{Down}{Enter}9{Esc}Y{Esc}");
-  const DirectoryEntry& e = *reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data);
+  const DirectoryEntry& e = *reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data);
   EXPECT_STREQ(e.name, "My BBS                   ");
   EXPECT_EQ(e.baudIndex, 4);
-  EXPECT_STREQ(phoneDirectory.activeEntry.name, e.name);
+  EXPECT_STREQ(phoneDirectory().activeEntry.name, e.name);
   std::string file = dostest::readHostFile(host("VORTEL.PHN"));
   ASSERT_EQ(file.size(), 2u * 174);
   EXPECT_EQ(file.substr(0, 174), dialertest::recordBytes(e));
@@ -228,7 +228,7 @@ TEST_F(DialScreenTest, LoadSavesFirstAndFallsBackOnABadFile) {
 
 TEST_F(DialScreenTest, PrintSixtyEntriesMakesTwoPages) {
   fill(60);
-  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->lastCallDate, "94/03/05");
+  setPaddedText(reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data)->lastCallDate, "94/03/05");
   dialertest::watchMessages();
   run("P{Ctrl-Y}T:\\LIST.TXT{Enter}{hold}{Esc}");
   EXPECT_EQ(dostest::readHostFile(host("LIST.TXT")),

@@ -64,9 +64,9 @@ class DialerLineTest : public dialertest::DialerTest {
     DialerTest::SetUp();
     rig_ = std::make_unique<pctest::ComPortRig>(0);
     pc::useVirtualClock(pc::DateTime{1994, 3, 5, 9, 7, 0, 0, 6});
-    currentPort = PortSettings{0, 8, 8, 0, 1};
-    ASSERT_EQ(openPort(currentPort), 0);
-    setPortParameters(currentPort);
+    currentPort() = PortSettings{0, 8, 8, 0, 1};
+    ASSERT_EQ(openPort(currentPort()), 0);
+    setPortParameters(currentPort());
     modem_.line = &rig_->line;
     pc::addDevice(&modem_);
   }
@@ -78,7 +78,7 @@ class DialerLineTest : public dialertest::DialerTest {
   }
   // One attempt in a dial window: the outcome, and the status shown at (33,5).
   int attempt(DirectoryEntry& entry, std::string* status = nullptr) {
-    openWindow(5, 7, 76, 18, 0, 3, "Dial", 8, 1, 7);
+    openWindow(5, 7, 76, 18, {.frameStyle = 3, .frameColor = 8, .backColor = 1, .foreColor = 7}, "Dial");
     int outcome = dialOnce(entry, config_);
     if (status) {
       std::string row = uitest::snapshot().text(11, 37, 14);
@@ -88,7 +88,7 @@ class DialerLineTest : public dialertest::DialerTest {
     return outcome;
   }
   DirectoryEntry& entryAt(int ordinal) {
-    RecordNode* n = phoneDirectory.entries.head;
+    RecordNode* n = phoneDirectory().entries.head;
     while (--ordinal > 0) n = n->next;
     return *reinterpret_cast<DirectoryEntry*>(n->data);
   }
@@ -127,14 +127,14 @@ TEST_F(DialerLineTest, OneAttempt) {
     config_.dialWaitSeconds = 10;
     setPaddedText(config_.connectString, c.connectString ? c.connectString : "CONNECT");
     dialertest::setKeys(c.keys);
-    phoneDirectory.dialScreenPending = 0;
+    phoneDirectory().dialScreenPending = 0;
     DirectoryEntry entry = makeEntry("Board", "555-1234");
     entry.marked = 1;
     std::string status;
     EXPECT_EQ(attempt(entry, &status), c.outcome);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(entry.marked, std::string(c.keys) == "D" ? 0 : 1);
-    EXPECT_EQ(phoneDirectory.dialScreenPending, c.outcome == kDialConnected ? 1 : 0);
+    EXPECT_EQ(phoneDirectory().dialScreenPending, c.outcome == kDialConnected ? 1 : 0);
     EXPECT_EQ(modem_.dialed, std::vector<std::string>{"ATDT555-1234\r"});
     EXPECT_TRUE(dialertest::keysUsed());
     EXPECT_EQ(dialertest::keysPastEnd(), 0);
@@ -179,42 +179,42 @@ TEST_F(DialerLineTest, MarkedEntriesBusyThenConnect) {
   entryAt(1).marked = entryAt(2).marked = 1;
   entryAt(2).localEcho = 1;
   setPaddedText(entryAt(2).scriptName, "logon");
-  phoneDirectory.markedCount = 2;
-  phoneDirectory.selectedNode = phoneDirectory.entries.head->next->next;
-  phoneDirectory.selectedOrdinal = 3;
+  phoneDirectory().markedCount = 2;
+  phoneDirectory().selectedNode = phoneDirectory().entries.head->next->next;
+  phoneDirectory().selectedOrdinal = 3;
   modem_.replies = {{2000, "BUSY\r\n"}, {2000, "CONNECT 2400\r\n"}};
   uint8_t echo = 0;
   dialFromDirectory(config_, echo);
   EXPECT_EQ(modem_.dialed, (std::vector<std::string>{"ATDT111\r", "ATDT222\r"}));
   EXPECT_EQ(entryAt(1).marked, 1);
   EXPECT_EQ(entryAt(2).marked, 0);
-  EXPECT_EQ(phoneDirectory.markedCount, 1);
+  EXPECT_EQ(phoneDirectory().markedCount, 1);
   EXPECT_EQ(int(entryAt(2).callCount), 1);
   EXPECT_EQ(int(entryAt(1).callCount), 0);
   EXPECT_STREQ(entryAt(2).lastCallDate, "94/03/05");
   EXPECT_STREQ(entryAt(2).lastCallTime, " 9:07");
-  EXPECT_EQ(phoneDirectory.changed, 1);
+  EXPECT_EQ(phoneDirectory().changed, 1);
   EXPECT_EQ(echo, 1);
-  EXPECT_STREQ(phoneDirectory.activeEntry.name, entryAt(2).name);
-  EXPECT_EQ(int(phoneDirectory.activeEntry.callCount), 1);
+  EXPECT_STREQ(phoneDirectory().activeEntry.name, entryAt(2).name);
+  EXPECT_EQ(int(phoneDirectory().activeEntry.callCount), 1);
   EXPECT_EQ(lastStartedScript(), "logon");
-  EXPECT_EQ(phoneDirectory.entries.current, phoneDirectory.selectedNode);
-  EXPECT_EQ(g_windowTop, nullptr);
+  EXPECT_EQ(phoneDirectory().entries.current, phoneDirectory().selectedNode);
+  EXPECT_EQ(topWindow(), nullptr);
 }
 
 TEST_F(DialerLineTest, DOnTheOnlyMarkedEntry) {
   dialertest::fillDirectory({makeEntry("Only", "111"), makeEntry("Other", "222")});
   entryAt(1).marked = 1;
-  phoneDirectory.markedCount = 1;
+  phoneDirectory().markedCount = 1;
   dialertest::setKeys("D");
   dialertest::watchMessages();
   uint8_t echo = 0;
   dialFromDirectory(config_, echo);
   EXPECT_EQ(modem_.dialed, std::vector<std::string>{"ATDT111\r"});
   EXPECT_EQ(entryAt(1).marked, 0);
-  EXPECT_EQ(phoneDirectory.markedCount, 0);
+  EXPECT_EQ(phoneDirectory().markedCount, 0);
   EXPECT_EQ(messages(), std::vector<std::string>{"No more numbers to dial"});
-  EXPECT_EQ(phoneDirectory.changed, 0);
+  EXPECT_EQ(phoneDirectory().changed, 0);
   EXPECT_EQ(dialertest::keysPastEnd(), 0);
 }
 
@@ -231,12 +231,12 @@ TEST_F(DialerLineTest, ManualDialThenQuickRedial) {
   modem_.replies = {{1000, "NO CARRIER\r\n"}, {1000, "CONNECT\r\n"}, {1000, "CONNECT 9600\r\n"}};
   dialertest::setKeys("555-9999{Enter}");
   EXPECT_EQ(manualDial(config_, 0), kDialConnected);
-  EXPECT_STREQ(phoneDirectory.activeEntry.name, "Manually Entered Number  ");
-  EXPECT_STREQ(phoneDirectory.activeEntry.number, "555-9999                 ");
+  EXPECT_STREQ(phoneDirectory().activeEntry.name, "Manually Entered Number  ");
+  EXPECT_STREQ(phoneDirectory().activeEntry.number, "555-9999                 ");
   quickRedial(config_, echo);
   EXPECT_EQ(modem_.dialed, (std::vector<std::string>{"ATDT555-9999\r", "ATDT555-9999\r", "ATDT555-9999\r"}));
-  EXPECT_EQ(int(phoneDirectory.activeEntry.callCount), 0);
-  EXPECT_EQ(g_windowTop, nullptr);
+  EXPECT_EQ(int(phoneDirectory().activeEntry.callCount), 0);
+  EXPECT_EQ(topWindow(), nullptr);
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ TEST_F(PhoneFileTest, LoadOutcomes) {
     EXPECT_EQ(entryNames(), c.entries);
     EXPECT_EQ(messages(), c.messages);
     bool templateOnly = c.result == 1 || !c.exists;
-    EXPECT_EQ(count(phoneDirectory.entries), templateOnly ? 1 : int32_t(c.bytes.size() / 174));
-    if (count(phoneDirectory.entries) > 0) {
-      EXPECT_EQ(phoneDirectory.topOfPage, phoneDirectory.entries.head);
-      EXPECT_EQ(phoneDirectory.selectedOrdinal, 1);
-      EXPECT_EQ(reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->marked, 0);
+    EXPECT_EQ(count(phoneDirectory().entries), templateOnly ? 1 : int32_t(c.bytes.size() / 174));
+    if (count(phoneDirectory().entries) > 0) {
+      EXPECT_EQ(phoneDirectory().topOfPage, phoneDirectory().entries.head);
+      EXPECT_EQ(phoneDirectory().selectedOrdinal, 1);
+      EXPECT_EQ(reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data)->marked, 0);
     }
-    EXPECT_EQ(phoneDirectory.markedCount, 0);
+    EXPECT_EQ(phoneDirectory().markedCount, 0);
   }
 }
 
@@ -70,15 +70,15 @@ TEST_F(PhoneFileTest, SaveWritesRecordsAndKeepsTheOldFile) {
   std::string old = records({"old"});
   make("VORTEL.PHN", old);
   dialertest::fillDirectory({makeEntry("a", "1"), makeEntry("b", "2"), makeEntry("c", "3")});
-  reinterpret_cast<DirectoryEntry*>(phoneDirectory.entries.head->data)->marked = 1;
-  phoneDirectory.changed = 1;
+  reinterpret_cast<DirectoryEntry*>(phoneDirectory().entries.head->data)->marked = 1;
+  phoneDirectory().changed = 1;
   EXPECT_EQ(savePhoneFile(config_.phoneFilePath), 1);
   std::string saved = dostest::readHostFile(host("VORTEL.PHN"));
   EXPECT_EQ(saved.size(), 3u * 174);
   EXPECT_EQ(saved, recordBytes(makeEntry("a", "1")) + recordBytes(makeEntry("b", "2")) + recordBytes(makeEntry("c", "3")));
   EXPECT_EQ(dostest::readHostFile(host("PHONE.OLD")), old);
   EXPECT_EQ(access(host("PHONE.$$$").c_str(), F_OK), -1);
-  EXPECT_EQ(phoneDirectory.changed, 0);
+  EXPECT_EQ(phoneDirectory().changed, 0);
 
   // Saving again moves the first save to the backup.
   EXPECT_EQ(savePhoneFile(config_.phoneFilePath), 1);
@@ -88,35 +88,35 @@ TEST_F(PhoneFileTest, SaveWritesRecordsAndKeepsTheOldFile) {
 TEST_F(PhoneFileTest, FailedSaveKeepsChangedAndTheOldFile) {
   make("VORTEL.PHN", records({"old"}));
   dialertest::fillDirectory({makeEntry("new")});
-  phoneDirectory.changed = 1;
+  phoneDirectory().changed = 1;
   dialertest::watchMessages();
   EXPECT_EQ(savePhoneFile("T:\\NODIR\\VORTEL.PHN"), 0);
   EXPECT_EQ(messages(), std::vector<std::string>{"Path not found"});
-  EXPECT_EQ(phoneDirectory.changed, 1);
+  EXPECT_EQ(phoneDirectory().changed, 1);
 
   dialertest::watchMessages();
   EXPECT_EQ(savePhoneFile("Q:\\VORTEL.PHN"), 0);  // unmapped drive: a critical error
   EXPECT_EQ(messages(), (std::vector<std::string>{"drive not ready - Drive Q:", "Error occurred! Phone List not saved!"}));
-  EXPECT_EQ(phoneDirectory.changed, 1);
+  EXPECT_EQ(phoneDirectory().changed, 1);
   EXPECT_EQ(dostest::readHostFile(host("VORTEL.PHN")), records({"old"}));
-  EXPECT_EQ(g_windowTop, nullptr);
+  EXPECT_EQ(topWindow(), nullptr);
 }
 
 TEST_F(PhoneFileTest, AddStopsAfter101Entries) {
   std::vector<DirectoryEntry> hundred(100, makeEntry("x"));
   dialertest::fillDirectory(hundred);
-  phoneDirectory.entries.current = phoneDirectory.entries.tail;
-  phoneDirectory.selectedRow = 15;
-  RecordNode* top = phoneDirectory.topOfPage;
+  phoneDirectory().entries.current = phoneDirectory().entries.tail;
+  phoneDirectory().selectedRow = 15;
+  RecordNode* top = phoneDirectory().topOfPage;
   EXPECT_EQ(addEntry(config_.defaultPhoneEntry), 1);
-  EXPECT_EQ(count(phoneDirectory.entries), 101);
-  EXPECT_EQ(phoneDirectory.selectedOrdinal, 101);
-  EXPECT_EQ(phoneDirectory.topOfPage, top->next);  // the new entry stays on the page
-  EXPECT_EQ(phoneDirectory.changed, 1);
+  EXPECT_EQ(count(phoneDirectory().entries), 101);
+  EXPECT_EQ(phoneDirectory().selectedOrdinal, 101);
+  EXPECT_EQ(phoneDirectory().topOfPage, top->next);  // the new entry stays on the page
+  EXPECT_EQ(phoneDirectory().changed, 1);
   dialertest::watchMessages();
   EXPECT_EQ(addEntry(config_.defaultPhoneEntry), 0);
   EXPECT_EQ(messages(), std::vector<std::string>{"Maximum Phone Records Reached"});
-  EXPECT_EQ(count(phoneDirectory.entries), 101);
+  EXPECT_EQ(count(phoneDirectory().entries), 101);
 }
 
 // Version v of the list: (v % 5) + 1 entries, each named "v<v>".

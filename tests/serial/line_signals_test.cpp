@@ -207,7 +207,7 @@ TEST_F(LineSignalsTest, SignalsFollowTheLineAndNeedAnOpenPort) {
 }
 
 TEST_F(LineSignalsTest, ClearRemoteXoffLetsThePumpSendAgain) {
-  xonXoffEnabled = 1;
+  setXonXoffEnabled(1);
   modem.queueReceive(uint8_t{0x13});
   letTimePass(1);
   ASSERT_TRUE(flowFlags() & kRemoteXoff);

@@ -48,9 +48,9 @@ TEST_F(ModemInitTest, HandshakeSwitchesFollowTheConfigurationAndTheLines) {
     modem.setCts(c.cts);
     g_config->dsrDtrFlowControl = g_config->ctsRtsFlowControl = c.configured;
     ASSERT_EQ(initializeModem(com1, *g_config), 1);
-    EXPECT_EQ(dsrDtrEnabled, c.dsrDtr);
-    EXPECT_EQ(ctsRtsEnabled, c.ctsRts);
-    EXPECT_EQ(xonXoffEnabled, 1);
+    EXPECT_EQ(dsrDtrEnabled(), c.dsrDtr);
+    EXPECT_EQ(ctsRtsEnabled(), c.ctsRts);
+    EXPECT_EQ(xonXoffEnabled(), 1);
     EXPECT_EQ(appearanceOrder({kDsrLow, kCtsLow}), c.messages);
     closePort();
   }
@@ -107,7 +107,7 @@ TEST_F(ModemInitTest, StartPortUsesTheConfiguredPortAndEntrySettings) {
   g_config->defaultPhoneEntry.dataBits = 7;
   g_config->defaultPhoneEntry.parityIndex = 2;
   EXPECT_EQ(startPort(*g_config), 1);
-  EXPECT_EQ(currentPort.portIndex, 0);
+  EXPECT_EQ(currentPort().portIndex, 0);
   EXPECT_EQ(modem.bitsPerSecond(), 9600u);
   EXPECT_EQ(modem.dataBits(), 7);
   EXPECT_EQ(modem.parity(), 'E');
@@ -140,7 +140,7 @@ TEST_F(ModemInitTest, StartPortOffersAnotherPort) {
     EXPECT_TRUE(appeared("COM Port 2.  However, you can select the"));
     EXPECT_EQ(portOpen(), c.result == 1);
     if (c.result == 1) {
-      EXPECT_EQ(currentPort.portIndex, 0);
+      EXPECT_EQ(currentPort().portIndex, 0);
       EXPECT_EQ(modem.transmitted(), kDefaultInit);
     }
     shutdownPort();

@@ -49,8 +49,8 @@ class UartDriverTest : public ::testing::Test {
   }
   void TearDown() override {
     shutdownPort();
-    xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
-    portAddresses[2] = 0x3E8;
+    setXonXoffEnabled(0); setCtsRtsEnabled(0); setDsrDtrEnabled(0);
+    setPortAddress(2, 0x3E8);
     pc::clearKeyBuffer();
   }
   // COM1 open at 115200 8N1 with DTR raised.
@@ -71,9 +71,9 @@ class UartDriverTest : public ::testing::Test {
 TEST_F(UartDriverTest, OpenAndCloseInstallAndRestore) {
   PortSettings bad{8, 8, 8, 0, 1};
   EXPECT_EQ(openPort(bad), 2);
-  portIrqs[0] = 9;  // beyond the first interrupt controller: refused like a bad port
+  setPortIrq(0, 9);  // beyond the first interrupt controller: refused like a bad port
   EXPECT_EQ(openPort(PortSettings{0, 8, 8, 0, 1}), 2);
-  portIrqs[0] = 4;
+  setPortIrq(0, 4);
   EXPECT_FALSE(ringsAllocated());
   EXPECT_FALSE(portOpen());
 
@@ -116,7 +116,7 @@ TEST_F(UartDriverTest, OpenAndCloseInstallAndRestore) {
 }
 
 TEST_F(UartDriverTest, NoUartAtTheAddress) {
-  portAddresses[2] = 0x3E8;  // nothing installed there
+  setPortAddress(2, 0x3E8);  // nothing installed there
   PortSettings com3{2, 8, 8, 0, 1};
   EXPECT_EQ(pc::inPort(0x3E9), 0xFF);
   EXPECT_EQ(openPort(com3), 3);
@@ -197,7 +197,7 @@ TEST_F(UartDriverTest, ParametersReadBackAndUnknownDivisor) {
 
 TEST_F(UartDriverTest, XoffStopsThePumpAndAnyByteRestartsIt) {
   open();
-  xonXoffEnabled = 1;
+  setXonXoffEnabled(1);
   rig.line.queueReceive(kXoff);
   ASSERT_TRUE(waitFor([] { return (flowFlags() & kRemoteXoff) != 0; }));
   uint64_t resumeAt = pc::monotonicMicros() + 50'000;
@@ -210,7 +210,7 @@ TEST_F(UartDriverTest, XoffStopsThePumpAndAnyByteRestartsIt) {
   EXPECT_EQ(readAll(), "\x13x");
 
   // With the switch off XOFF is plain data.
-  xonXoffEnabled = 0;
+  setXonXoffEnabled(0);
   rig.line.queueReceive(kXoff);
   ASSERT_TRUE(waitFor([] { return receiveCount() == 1; }));
   uint64_t before = pc::monotonicMicros();
@@ -222,7 +222,7 @@ TEST_F(UartDriverTest, XoffStopsThePumpAndAnyByteRestartsIt) {
 
 TEST_F(UartDriverTest, HoldAbove1536AndReleaseBelow1024) {
   open();
-  xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 1;
+  setXonXoffEnabled(1); setCtsRtsEnabled(1); setDsrDtrEnabled(1);
   const std::string data = pattern(1537);
   rig.line.queueReceive(data.substr(0, 1536));
   ASSERT_TRUE(waitFor([] { return receiveCount() == 1536; }));
@@ -299,7 +299,7 @@ TEST_F(UartDriverTest, WatchedAndTimedReads) {
 
 TEST_F(UartDriverTest, ModemStatusChangesMoveTheHardwareHolds) {
   open();
-  ctsRtsEnabled = dsrDtrEnabled = 1;
+  setCtsRtsEnabled(1); setDsrDtrEnabled(1);
   rig.line.setCts(false);
   letTimePass(1000);
   EXPECT_EQ(ctsCopy(), 0);
@@ -331,7 +331,7 @@ TEST_F(UartDriverTest, PumpForcesItsOwnHoldOpen) {
   // The ring above the hold mark holds the transmitter too; with nobody reading, the
   // pump's budget ends the hold rather than keeping the byte for ever.
   open();
-  ctsRtsEnabled = 1;
+  setCtsRtsEnabled(1);
   rig.line.queueReceive(pattern(1600));
   ASSERT_TRUE(waitFor([] { return receiveCount() == 1600; }));
   EXPECT_EQ(flowFlags(), kRtsHold);

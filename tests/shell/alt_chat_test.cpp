@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "serial/uart_driver.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "shell/session_state.h"
 #include "support/altkeys_vortel.h"
 #include "support/pc_test_line.h"
@@ -74,12 +74,12 @@ class ChatEdges : public ::testing::Test {
   void SetUp() override {
     uitest::setUpUi();
     ASSERT_EQ(openPort(PortSettings{0, 8, 8, 0, 1}), 0);
-    static_cast<PhoneEntry&>(activeEntry) = PhoneEntry{};
-    activeEntry.terminalType = 0;
+    static_cast<PhoneEntry&>(activeEntry()) = PhoneEntry{};
+    activeEntry().terminalType = 0;
   }
   void TearDown() override {
     closePort();
-    static_cast<PhoneEntry&>(activeEntry) = PhoneEntry{};
+    static_cast<PhoneEntry&>(activeEntry()) = PhoneEntry{};
     uitest::tearDownUi();
   }
   pctest::ComPortRig rig;
@@ -104,8 +104,8 @@ TEST_F(ChatEdges, BackspacesWrapAndIgnoredKeys) {
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    activeEntry.destructiveBackspace = c.destructiveBackspace;
-    activeEntry.backspaceSendsBs = c.backspaceSendsBs;
+    activeEntry().destructiveBackspace = c.destructiveBackspace;
+    activeEntry().backspaceSendsBs = c.backspaceSendsBs;
     rig.line.takeTransmitted();
     rig.line.queueReceive(c.received);
     uitest::setKeys("{wait 200}" + c.keys + "{wait 200}{Esc}");

@@ -3,7 +3,7 @@
 
 #include "pc/backend/device.h"
 #include "serial/uart_driver.h"
-#include "shell/alt_commands.h"
+#include "shell/commands.h"
 #include "support/pc_test_line.h"
 #include "support/ui_screen.h"
 

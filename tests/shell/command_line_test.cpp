@@ -107,7 +107,7 @@ TEST_F(TimedEventTest, WaitEndsAtTheEventTime) {
     pc::DateTime now = pc::localDateTime();
     EXPECT_EQ(now.hour * 60 + now.minute, hour * 60 + minute);
     EXPECT_LE(pc::calendarSeconds() - begin, 80);
-    EXPECT_EQ(timedEventWaiting, 1);
+    EXPECT_EQ(timedEventWaiting(), 1);
     std::string notice = std::string("Vortel waiting for event at ") + formatTime(hour, minute, 0, kTime12Hour);
     EXPECT_TRUE(shelltest::appeared(notice)) << notice;
   }
@@ -118,7 +118,7 @@ TEST_F(TimedEventTest, KeyAbandonsTheEvent) {
   shelltest::setKeys("{wait 20000}x");
   int64_t begin = pc::calendarSeconds();
   waitForEvent(9, 0);
-  EXPECT_EQ(timedEventWaiting, 0);
+  EXPECT_EQ(timedEventWaiting(), 0);
   EXPECT_LE(pc::calendarSeconds() - begin, 21);
   EXPECT_TRUE(shelltest::keysUsed());
 }

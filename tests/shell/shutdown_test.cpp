@@ -33,10 +33,10 @@ class ShutdownTest : public shelltest::ShellTest {
 };
 
 TEST_F(ShutdownTest, ChangedDirectoryIsSavedAndEverythingClosed) {
-  phoneDirectory.changed = 1;
-  openWindow(10, 5, 40, 10, 0, 1, "left open", 15, 1, 7);
+  phoneDirectory().changed = 1;
+  openWindow(10, 5, 40, 10, {.frameStyle = 1, .frameColor = 15, .backColor = 1, .foreColor = 7}, "left open");
   EXPECT_EQ(shutDown(), 0);
-  EXPECT_EQ(phoneDirectory.changed, 0);
+  EXPECT_EQ(phoneDirectory().changed, 0);
   struct stat info;
   EXPECT_EQ(stat(hostPath("VORTEL.PHN").c_str(), &info), 0);  // an empty directory: an empty file
   EXPECT_EQ(closeWindow(), 0);

@@ -87,7 +87,7 @@ TEST_F(TerminalLoopTest, ReceivePathOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DirectoryEntry& e = phoneDirectory.activeEntry;
+    DirectoryEntry& e = phoneDirectory().activeEntry;
     e.terminalType = static_cast<uint8_t>(c.terminalType);
     e.stripHighBits = c.strip;
     e.destructiveBackspace = c.destructiveBs;
@@ -118,7 +118,7 @@ TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
   for (int type : {0, 1, 3}) {
     for (bool enabled : {true, false}) {
       SCOPED_TRACE(testing::Message() << "terminal type " << type << (enabled ? " on" : " off"));
-      phoneDirectory.activeEntry.terminalType = static_cast<uint8_t>(type);
+      phoneDirectory().activeEntry.terminalType = static_cast<uint8_t>(type);
       g_config->zmodemAutoDownload = enabled;
       resetEmulations();
       resetReceivedTail();
@@ -141,7 +141,7 @@ TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
 TEST_F(TerminalLoopTest, XoffNoticeAndResume) {
   for (uint8_t xonXoff : {1, 0}) {
     SCOPED_TRACE(int(xonXoff));
-    xonXoffEnabled = xonXoff;
+    setXonXoffEnabled(xonXoff);
     shelltest::clearScreenLog();
     modem.queueReceive(uint8_t{0x13});
     letTimePass(1);
@@ -180,11 +180,11 @@ TEST_F(TerminalLoopTest, KeysThroughTheEntrysTranslations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DirectoryEntry& e = phoneDirectory.activeEntry;
+    DirectoryEntry& e = phoneDirectory().activeEntry;
     e.terminalType = 0;
     e.stripHighBits = c.strip;
     e.backspaceSendsBs = c.bsSendsBs;
-    localEchoOn = c.echo;
+    setLocalEchoOn(c.echo);
     freshScreen();
     modem.takeTransmitted();
     type(c.ch, c.scan);
@@ -194,11 +194,11 @@ TEST_F(TerminalLoopTest, KeysThroughTheEntrysTranslations) {
 }
 
 TEST_F(TerminalLoopTest, GuessedFileNameKeepsTheLast12PrintableKeys) {
-  EXPECT_EQ(std::string(guessedFileName), std::string(13, ' '));
+  EXPECT_EQ(std::string(guessedFileName()), std::string(13, ' '));
   for (char c : std::string("get FILE.ZIP\r")) type(static_cast<uint8_t>(c));
-  EXPECT_EQ(std::string(guessedFileName), " getFILE.ZIP");
+  EXPECT_EQ(std::string(guessedFileName()), " getFILE.ZIP");
   for (char c : std::string("0123456789ABCDEF")) type(static_cast<uint8_t>(c));
-  EXPECT_EQ(std::string(guessedFileName), "456789ABCDEF");
+  EXPECT_EQ(std::string(guessedFileName()), "456789ABCDEF");
 }
 
 TEST_F(TerminalLoopTest, EscWhileAScriptRuns) {
@@ -226,27 +226,27 @@ TEST_F(TerminalLoopTest, AltXAsksBeforeQuitting) {
     shelltest::setKeys(answer);
     type(0, 0x2D);
     EXPECT_TRUE(appeared("Exit from Vortel?"));
-    EXPECT_EQ(quitRequested, answer[0] == 'N' ? 0 : 1);
+    EXPECT_EQ(quitRequested(), answer[0] == 'N' ? 0 : 1);
   }
   EXPECT_EQ(modem.transmitted(), "");
 }
 
 TEST_F(TerminalLoopTest, EventCompletedWaitsForTheScriptAndTheLine) {
-  timedEventWaiting = 1;
+  setTimedEventWaiting(1);
   startScript("LOGON");
   idleWork();
-  EXPECT_EQ(timedEventWaiting, 1);
+  EXPECT_EQ(timedEventWaiting(), 1);
   closeScript(false);
   modem.setDcd(true);
   letTimePass(1);
   idleWork();
-  EXPECT_EQ(timedEventWaiting, 1);
+  EXPECT_EQ(timedEventWaiting(), 1);
   modem.setDcd(false);
   letTimePass(1);
   shelltest::setKeys("{wait 20000}x");
   uint64_t begin = pc::monotonicMicros();
   idleWork();
-  EXPECT_EQ(timedEventWaiting, 0);
+  EXPECT_EQ(timedEventWaiting(), 0);
   EXPECT_TRUE(appeared("Event Completed"));
   EXPECT_GE(pc::monotonicMicros() - begin, 20'000'000u);  // shown again and again until the key
   EXPECT_TRUE(shelltest::keysUsed());
@@ -254,16 +254,16 @@ TEST_F(TerminalLoopTest, EventCompletedWaitsForTheScriptAndTheLine) {
 
 TEST_F(TerminalLoopTest, DialScreenReopensOnlyAfterTheCall) {
   g_config->dialScreenAfterCalls = 1;
-  phoneDirectory.dialScreenPending = 1;
+  phoneDirectory().dialScreenPending = 1;
   modem.setDcd(true);
   letTimePass(1);
   idleWork();
-  EXPECT_EQ(phoneDirectory.dialScreenPending, 1);
+  EXPECT_EQ(phoneDirectory().dialScreenPending, 1);
   modem.setDcd(false);
   letTimePass(1);
   shelltest::setKeys("{Esc}");
   idleWork();
-  EXPECT_EQ(phoneDirectory.dialScreenPending, 0);
+  EXPECT_EQ(phoneDirectory().dialScreenPending, 0);
   EXPECT_TRUE(appeared("Dial Screen"));
 }
 

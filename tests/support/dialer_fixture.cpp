@@ -99,7 +99,7 @@ DirectoryEntry makeEntry(const std::string& name, const std::string& number) {
 }
 
 void fillDirectory(const std::vector<DirectoryEntry>& entries) {
-  PhoneDirectory& d = phoneDirectory;
+  PhoneDirectory& d = phoneDirectory();
   for (const DirectoryEntry& e : entries) append(d.entries, &e);
   rewind(d.entries);
   d.topOfPage = d.selectedNode = d.entries.head;
@@ -108,7 +108,7 @@ void fillDirectory(const std::vector<DirectoryEntry>& entries) {
 
 std::string entryNames() {
   std::string out;
-  for (RecordNode* n = phoneDirectory.entries.head; n; n = n->next) {
+  for (RecordNode* n = phoneDirectory().entries.head; n; n = n->next) {
     if (!out.empty()) out += ",";
     out += trimRight(reinterpret_cast<DirectoryEntry*>(n->data)->name);
   }

@@ -38,7 +38,7 @@ void SerialLineRig::SetUp() {
 
 void SerialLineRig::TearDown() {
   shutdownPort();
-  ctsRtsEnabled = dsrDtrEnabled = xonXoffEnabled = 0;
+  setCtsRtsEnabled(0); setDsrDtrEnabled(0); setXonXoffEnabled(0);
   pc::installComPort(0, nullptr);
   line_.reset();
   pc::useRealClock();
@@ -52,7 +52,7 @@ void SerialLineRig::start(const std::string& farEnd) {
   pc::installComPort(0, line_.get());
   // RTS/CTS as a program would have it: the far end may answer faster than the program
   // gets round to reading (a far end that is slow to take bytes stalls the pump).
-  ctsRtsEnabled = 1;
+  setCtsRtsEnabled(1);
   PortSettings s{0, 8, 8, 0, 1};
   ASSERT_EQ(openPort(s), 0);
   setPortParameters(s);

@@ -22,6 +22,7 @@
 #include "pc/video.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
+#include "shell/program_reset.h"
 #include "shell/session_state.h"
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
@@ -193,22 +194,12 @@ void ShellTest::SetUp() {
 
   g_config = new ConfigRecord;
   setConfigDefaults(*g_config, "");
-  releasePhoneDirectory();
-  phoneDirectory.activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
-  programDir[0] = 0;
-  localEchoOn = quitRequested = 0;
-  timedEventWaiting = 0;
-  xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
-  setCaptureState(kCaptureClosed);
-  clearCapturedBytes();
-  clearScrollbackCharacters();
-  clearTransferCalls();
-  initScriptState();
+  resetProgramState();
+  activeEntry() = unmarkedEntry(g_config->defaultPhoneEntry);
 }
 
 void ShellTest::TearDown() {
-  shutdownPort();
-  xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
+  resetUartDriver();
   pc::removeDevice(&g_log);
   g_keys.clear();
   uitest::tearDownUi();

@@ -59,7 +59,7 @@ TEST_F(FieldScreenTest, EnterEditsAndMovesOnEscReturns) {
   uitest::setKeys("{Down}{Down}{Down}{Down}{Enter}{Esc}");
   EXPECT_EQ(runFieldScreen(50, 11, 5, "Test", &edits, "NOTUSED", recordingItem), 1);
   EXPECT_EQ(edits, 1);
-  EXPECT_NE(g_windowTop, nullptr);              // left open for the caller
+  EXPECT_NE(topWindow(), nullptr);              // left open for the caller
   // Drawn 1..5, item 1 highlighted, four Downs, Enter on item 5 edits it, then item 1.
   std::vector<std::string> seen;
   for (const Call& c : g_calls)

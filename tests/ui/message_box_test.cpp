@@ -21,7 +21,7 @@ class MessageBoxTest : public uitest::UiTest {
   }
   void expectScreenBack() {
     EXPECT_TRUE(uitest::snapshot() == before_);
-    EXPECT_EQ(g_windowTop, nullptr);
+    EXPECT_EQ(topWindow(), nullptr);
     uint8_t start, end;
     pc::getCursorShape(start, end);
     EXPECT_EQ(start, 6);   // normal cursor again
@@ -72,7 +72,7 @@ TEST_F(MessageBoxTest, InfoAndOpenMessage) {
   expectScreenBack();
 
   openMessage("Dialing...", 14, 1, 15, 2);   // stays open for the caller
-  EXPECT_NE(g_windowTop, nullptr);
+  EXPECT_NE(topWindow(), nullptr);
   EXPECT_EQ(textState().windowLeft, 32);
   EXPECT_EQ(textState().windowRight, 48);
   uint8_t start, end;

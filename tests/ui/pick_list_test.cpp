@@ -63,7 +63,7 @@ TEST_F(PickListTest, ScreenCellByCell) {
   EXPECT_EQ(s.cursorStart, 0x20);
   EXPECT_STREQ(list.items[3], "EXit    ");      // items padded in place
   EXPECT_TRUE(uitest::snapshot() == before);
-  EXPECT_EQ(g_windowTop, nullptr);
+  EXPECT_EQ(topWindow(), nullptr);
 }
 
 TEST_F(PickListTest, Keys) {

@@ -61,7 +61,7 @@ TEST_F(PromptsTest, FileNameOutcomes) {
     EXPECT_EQ(uitest::messages(), c.messages);
     EXPECT_TRUE(uitest::keysUsed());
     EXPECT_EQ(uitest::keysRequestedPastEnd(), 0);
-    EXPECT_EQ(g_windowTop, nullptr);
+    EXPECT_EQ(topWindow(), nullptr);
   }
 }
 

@@ -21,7 +21,7 @@ void expectBiosCursor(int col, int row) {  // absolute, 1-based
 TEST_F(ScreenOutputTest, TeletypeInAWindowPaintsAndWrapsAtTheScreenEdge) {
   uitest::paintPattern();
   uint8_t under = snapshot().attr(15, 7);
-  openWindow(11, 6, 30, 10, 0, 0, "", 7, 0, 7);
+  openWindow(11, 6, 30, 10, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   setTextAttribute(0x2F);
   gotoXY(3, 2);
   biosPutString("\x01" "a\tb");  // a picture character is painted; a tab is stored as is
@@ -40,7 +40,7 @@ TEST_F(ScreenOutputTest, TeletypeInAWindowPaintsAndWrapsAtTheScreenEdge) {
   EXPECT_EQ(snapshot().attr(15, 7), under);
 
   // The teletype wraps at column 80 of the screen; the window's cursor then stays in it.
-  openWindow(61, 6, 80, 10, 0, 0, "", 7, 0, 7);
+  openWindow(61, 6, 80, 10, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   setTextAttribute(0x1E);
   gotoXY(19, 1);
   biosPutChar('x');

@@ -35,14 +35,14 @@ void nestedWindowsRestoreEverything() {
   setTextAttribute(0x1E);
   gotoXY(33, 7);
   Saved bare = save();
-  openWindow(5, 3, 60, 20, 1, 2, "Outer", 14, 1, 15);
+  openWindow(5, 3, 60, 20, {.fillStyle = 1, .frameStyle = 2, .frameColor = 14, .backColor = 1, .foreColor = 15}, "Outer");
   writeAt(4, 4, -1, "outer text");
   Saved outer = save();
-  openWindow(10, 5, 30, 12, 0, 1, "", 4, 0, 12);
+  openWindow(10, 5, 30, 12, {.frameStyle = 1, .frameColor = 4, .backColor = 0, .foreColor = 12});
   setTextAttribute(0x4F);
   gotoXY(3, 2);
   Saved middle = save();
-  openWindow(1, 1, 80, 25, 3, 8, "Top", 2, 7, 0);
+  openWindow(1, 1, 80, 25, {.fillStyle = 3, .frameStyle = 8, .frameColor = 2, .backColor = 7, .foreColor = 0}, "Top");
   writeAt(1, 1, 12, "on top");
   EXPECT_EQ(closeWindow(), 1);
   expectRestored(middle, "third window closed");
@@ -50,7 +50,7 @@ void nestedWindowsRestoreEverything() {
   expectRestored(outer, "second window closed");
   EXPECT_EQ(closeWindow(), 1);
   expectRestored(bare, "first window closed");
-  EXPECT_EQ(g_windowTop, nullptr);
+  EXPECT_EQ(topWindow(), nullptr);
   EXPECT_EQ(closeWindow(), 0);
 }
 
@@ -68,12 +68,12 @@ TEST_F(WindowTest, BothOutputPathsDrawTheSameScreen) {
   auto draw = [] {
     uitest::paintPattern();
     resetTextState();
-    openWindow(3, 2, 50, 14, 2, 4, "Paths", 11, 1, 14);
+    openWindow(3, 2, 50, 14, {.fillStyle = 2, .frameStyle = 4, .frameColor = 11, .backColor = 1, .foreColor = 14}, "Paths");
     writeAt(2, 3, -1, "text that wraps around the right edge of this window, twice over");
     writeCentered(8, 12, "centre");
     drawFillRun(2, 10, 7, 3);
     putRepeated('x', 5);
-    openWindow(20, 6, 40, 9, 0, 1, "", 7, 0, 7);
+    openWindow(20, 6, 40, 9, {.frameStyle = 1, .frameColor = 7, .backColor = 0, .foreColor = 7});
     writeAt(1, 4, -2, "scrolls the small window up");
   };
   setDirectVideo(true);
@@ -102,7 +102,7 @@ TEST_F(WindowTest, FrameStylesAndFill) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    openWindow(10, 5, 15, 8, 1, c.style, "", 14, 1, 7);
+    openWindow(10, 5, 15, 8, {.fillStyle = 1, .frameStyle = c.style, .frameColor = 14, .backColor = 1, .foreColor = 7});
     Screen s = snapshot();
     EXPECT_EQ(s.text(5, 10, 6), c.top);
     EXPECT_EQ(s.text(6, 10, 6), c.middle);
@@ -117,7 +117,7 @@ TEST_F(WindowTest, FrameStylesAndFill) {
 }
 
 TEST_F(WindowTest, TitleIsRightAlignedAgainstTheCorner) {
-  openWindow(1, 1, 70, 10, 0, 2, "Dial", 14, 1, 15);
+  openWindow(1, 1, 70, 10, {.frameStyle = 2, .frameColor = 14, .backColor = 1, .foreColor = 15}, "Dial");
   Screen s = snapshot();
   EXPECT_EQ(s.text(1, 61, 10), "═╡ Dial ╞╗");
   EXPECT_EQ(s.attr(62, 1), 0x1E);   // title marks in the frame colour
@@ -127,18 +127,18 @@ TEST_F(WindowTest, TitleIsRightAlignedAgainstTheCorner) {
   EXPECT_EQ(s.attr(69, 1), 0x1E);
   closeWindow();
 
-  openWindow(1, 1, 70, 10, 0, 0, "Dial", 14, 1, 15);   // no frame: brackets in text colour
+  openWindow(1, 1, 70, 10, {.frameStyle = 0, .frameColor = 14, .backColor = 1, .foreColor = 15}, "Dial");   // no frame: brackets in text colour
   s = snapshot();
   EXPECT_EQ(s.text(1, 61, 10), " [ Dial ] ");
   EXPECT_EQ(s.attr(62, 1), 0x1F);
   closeWindow();
 
-  openWindow(1, 1, 10, 3, 0, 1, "far too long a title", 14, 1, 15);  // cut to W - 6
+  openWindow(1, 1, 10, 3, {.frameStyle = 1, .frameColor = 14, .backColor = 1, .foreColor = 15}, "far too long a title");  // cut to W - 6
   EXPECT_EQ(snapshot().text(1, 1, 10), "┌┤ far  ├┐");
 }
 
 TEST_F(WindowTest, FrameColourEqualToBackgroundIsCorrected) {
-  openWindow(10, 5, 30, 10, 0, 1, "", 1, 1, 14);
+  openWindow(10, 5, 30, 10, {.frameStyle = 1, .frameColor = 1, .backColor = 1, .foreColor = 14});
   EXPECT_EQ(snapshot().attr(10, 5), 0x16);   // frame colour 14 AND 7 on blue
   EXPECT_EQ(currentAttr(), 0x1E);
 }
@@ -146,7 +146,7 @@ TEST_F(WindowTest, FrameColourEqualToBackgroundIsCorrected) {
 TEST_F(WindowTest, OversizedBoundsCoverTheCurrentWindow) {
   uitest::paintPattern();
   Screen before = snapshot();
-  openWindow(1, -2, 80, 28, 0, 1, "", 15, 0, 7);
+  openWindow(1, -2, 80, 28, {.frameStyle = 1, .frameColor = 15, .backColor = 0, .foreColor = 7});
   EXPECT_EQ(windowWidth(), 80);
   EXPECT_EQ(windowHeight(), 25);
   Screen s = snapshot();
@@ -155,14 +155,14 @@ TEST_F(WindowTest, OversizedBoundsCoverTheCurrentWindow) {
   closeWindow();
   EXPECT_TRUE(snapshot() == before);
 
-  openWindow(10, 5, 40, 15, 0, 0, "", 7, 0, 7);
-  openWindow(50, 20, 30, 22, 0, 1, "", 7, 0, 7);  // right < left: the current window again
+  openWindow(10, 5, 40, 15, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
+  openWindow(50, 20, 30, 22, {.frameStyle = 1, .frameColor = 7, .backColor = 0, .foreColor = 7});  // right < left: the current window again
   EXPECT_EQ(textState().windowLeft, 10);
   EXPECT_EQ(textState().windowBottom, 15);
 }
 
 TEST_F(WindowTest, ColourArgumentsOfTheWriteCalls) {
-  openWindow(1, 1, 40, 10, 0, 1, "", 15, 1, 7);  // gray on blue
+  openWindow(1, 1, 40, 10, {.frameStyle = 1, .frameColor = 15, .backColor = 1, .foreColor = 7});  // gray on blue
   struct Case {
     int color;
     uint8_t attr;
@@ -190,7 +190,7 @@ TEST_F(WindowTest, MonochromeForcesWindowColoursAndWriteColours) {
   pc::setVideoMode(7);
   resetTextState();
   EXPECT_TRUE(isMonochrome());
-  openWindow(5, 5, 30, 10, 0, 1, "", 4, 1, 14);
+  openWindow(5, 5, 30, 10, {.frameStyle = 1, .frameColor = 4, .backColor = 1, .foreColor = 14});
   EXPECT_EQ(snapshot().attr(5, 5), 0x0F);
   EXPECT_EQ(currentAttr(), 0x07);
   writeAt(2, 2, 12, "W");
@@ -210,13 +210,13 @@ TEST_F(WindowTest, MonochromeForcesWindowColoursAndWriteColours) {
 }
 
 TEST_F(WindowTest, CentringAndWrappingInTheWindow) {
-  openWindow(1, 1, 41, 5, 0, 0, "", 7, 0, 7);
+  openWindow(1, 1, 41, 5, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   writeCentered(2, -1, "0123456789");
   EXPECT_EQ(snapshot().text(2, 16, 10), "0123456789");
   EXPECT_EQ(snapshot().ch(15, 2), ' ');
   closeWindow();
 
-  openWindow(11, 11, 15, 13, 0, 0, "", 7, 0, 7);
+  openWindow(11, 11, 15, 13, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   writeAt(4, 1, -1, "abcdefgh");        // wraps to the next row of the window
   EXPECT_EQ(snapshot().text(11, 11, 5), "   ab");
   EXPECT_EQ(snapshot().text(12, 11, 5), "cdefg");
@@ -308,7 +308,7 @@ TEST_F(WindowTest, QueriesAndStartScreen) {
   EXPECT_EQ(currentBackground(), 1);
   EXPECT_EQ(reverseAttr(), 0x61);
   EXPECT_EQ(brightAttr(), 0x1E);
-  openWindow(11, 6, 30, 9, 0, 0, "", 7, 0, 7);
+  openWindow(11, 6, 30, 9, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   EXPECT_EQ(windowWidth(), 20);
   EXPECT_EQ(windowHeight(), 4);
   EXPECT_EQ(windowCells(), 80);

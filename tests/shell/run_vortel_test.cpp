@@ -1,7 +1,7 @@
 // The whole program in this process: start-up in an empty program directory, the
 // terminal, Alt-X, shutdown and the exit handler, with a modem-like far end on COM1 and
 // the virtual clock.
-#include "shell/vortel_main.h"
+#include "shell/run_vortel.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ using shelltest::screenRow;
 // The splash ends with a key pressed after its first second.
 const char* const kPastSplash = "{wait 1100}x";
 
-class VortelMainTest : public shelltest::ShellTest {
+class RunVortelTest : public shelltest::ShellTest {
  protected:
   void TearDown() override {
     exitHandler();
@@ -43,12 +43,12 @@ class VortelMainTest : public shelltest::ShellTest {
     std::vector<char*> argv{const_cast<char*>("VORTEL.EXE")};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return vortelMain(static_cast<int>(argv.size()) - 1, argv.data());
+    return runVortel(static_cast<int>(argv.size()) - 1, argv.data());
   }
   static std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
 };
 
-TEST_F(VortelMainTest, FirstStartInAnEmptyDirectoryThenAltX) {
+TEST_F(RunVortelTest, FirstStartInAnEmptyDirectoryThenAltX) {
   EXPECT_EQ(run({}, std::string(kPastSplash) + "{Alt-X}{Enter}"), 0);
   EXPECT_TRUE(shelltest::keysUsed());
   EXPECT_EQ(shelltest::keysPastEnd(), 0);
@@ -85,7 +85,7 @@ TEST_F(VortelMainTest, FirstStartInAnEmptyDirectoryThenAltX) {
   EXPECT_EQ(criticalErrorHookCount(), 0);
 }
 
-TEST_F(VortelMainTest, TimedEventThenScript) {
+TEST_F(RunVortelTest, TimedEventThenScript) {
   // The virtual clock starts at 13:07:09: the event is the next minute.
   shelltest::offerEscAfterScript(false);
   EXPECT_EQ(run({"-Jlogon", "-T13:08"}, std::string(kPastSplash) + "{wait 120000}{Alt-X}{Enter}"), 0);
@@ -93,19 +93,19 @@ TEST_F(VortelMainTest, TimedEventThenScript) {
   EXPECT_GE(now.hour * 60 + now.minute, 13 * 60 + 8);
   EXPECT_TRUE(appeared("Vortel waiting for event at  1:08 Pm") || appeared("Vortel waiting for event at 1:08 Pm"));
   EXPECT_EQ(lastStartedScript(), "logon");
-  EXPECT_EQ(timedEventWaiting, 1);           // reached, but the script was still running
+  EXPECT_EQ(timedEventWaiting(), 1);           // reached, but the script was still running
   EXPECT_FALSE(appeared("Event Completed"));
 }
 
-TEST_F(VortelMainTest, KeyDuringTheTimedWaitStartsTheScriptAtOnce) {
+TEST_F(RunVortelTest, KeyDuringTheTimedWaitStartsTheScriptAtOnce) {
   EXPECT_EQ(run({"-Jlogon", "-T23:00"}, std::string(kPastSplash) + "{wait 8000}k{wait 1000}{Alt-X}{Enter}"), 0);
   EXPECT_EQ(lastStartedScript(), "logon");
-  EXPECT_EQ(timedEventWaiting, 0);
+  EXPECT_EQ(timedEventWaiting(), 0);
   EXPECT_LT(pc::localDateTime().hour, 14);
   EXPECT_FALSE(appeared("Event Completed"));
 }
 
-TEST_F(VortelMainTest, OnlineAtStartAndAtExit) {
+TEST_F(RunVortelTest, OnlineAtStartAndAtExit) {
   modem.setDcd(true);
   // No to the init string, then Alt-X, Yes, and No to hanging up.
   EXPECT_EQ(run({}, std::string(kPastSplash) + "N{Alt-X}{Enter}N"), 0);

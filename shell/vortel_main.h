@@ -1,4 +1,0 @@
-// The vortel program, run after the platform is up.
-#pragma once
-
-int vortelMain(int argc, char** argv);
