@@ -1,5 +1,7 @@
 #include "support/dialer_fixture.h"
 
+#include "support/key_script.h"
+
 #include <deque>
 #include <map>
 
@@ -12,84 +14,19 @@
 #include "ui/window.h"
 
 namespace dialertest {
-namespace {
-
-struct Key {
-  uint8_t scan, ch;
-  bool onWait = false;  // offered only once the program blocks waiting for a key
-};
-
-std::deque<Key> g_keys;
-std::vector<uitest::Screen> g_screens;
-int g_pastEnd = 0;
-uint64_t g_lastOfferUs = 0;
-
-const std::map<std::string, Key> kNamedKeys = {
-    {"Enter", {0x1C, 13}}, {"Esc", {0x01, 27}}, {"Tab", {0x0F, 9}},   {"BS", {0x0E, 8}},
-    {"Up", {0x48, 0}},     {"Down", {0x50, 0}}, {"Left", {0x4B, 0}},  {"Right", {0x4D, 0}},
-    {"Home", {0x47, 0}},   {"End", {0x4F, 0}},  {"PgUp", {0x49, 0}},  {"PgDn", {0x51, 0}},
-    {"Ins", {0x52, 0}},    {"Del", {0x53, 0}},  {"Ctrl-Y", {0x15, 25}},
-};
-
-void offerKey() {
-  if (!pc::keyBufferEmpty() || g_keys.empty() || g_keys.front().onWait) return;
-  uint64_t now = pc::monotonicMicros();
-  if (now < g_lastOfferUs + 20000) return;
-  g_lastOfferUs = now;
-  g_screens.push_back(uitest::snapshot());
-  pc::pushKey(g_keys.front().scan, g_keys.front().ch);
-  g_keys.pop_front();
-}
-
-void keyWaitHook() {
-  if (!pc::keyBufferEmpty()) return;
-  if (!g_keys.empty() && g_keys.front().onWait) {
-    g_screens.push_back(uitest::snapshot());
-    pc::pushKey(g_keys.front().scan, g_keys.front().ch);
-    g_keys.pop_front();
-    return;
-  }
-  if (!g_keys.empty()) return;
-  ++g_pastEnd;
-  pc::pushKey(0x01, 27);
-}
-
-}  // namespace
 
 void setKeys(const std::string& script) {
-  g_keys.clear();
-  g_screens.clear();
-  g_pastEnd = 0;
-  g_lastOfferUs = 0;  // the virtual clock may have started again
-  bool hold = false;
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      g_keys.push_back({0, static_cast<uint8_t>(script[i]), hold});
-      hold = false;
-      continue;
-    }
-    size_t end = script.find('}', i);
-    std::string name = script.substr(i + 1, end - i - 1);
-    i = end;
-    if (name == "hold") {
-      hold = true;
-      continue;
-    }
-    auto it = kNamedKeys.find(name);
-    if (it == kNamedKeys.end()) {
-      ADD_FAILURE() << "unknown key {" << name << "}";
-      continue;
-    }
-    g_keys.push_back({it->second.scan, it->second.ch, hold});
-    hold = false;
-  }
-  pc::setKeySource(offerKey);
-  pc::setKeyWaitHook(keyWaitHook);
+  // Esc only for a read that would block with the script used up.
+  keyscript::Options keys;
+  keys.pastEnd = keyscript::PastEnd::kEscOnWait;
+  keys.snapshots = true;
+  keyscript::start(keys);
+  keyscript::setKeys(script);
 }
 
-bool keysUsed() { return g_keys.empty() && pc::keyBufferEmpty(); }
-int keysPastEnd() { return g_pastEnd; }
-const std::vector<uitest::Screen>& screensAtKeys() { return g_screens; }
+bool keysUsed() { return keyscript::keysUsed(); }
+int keysPastEnd() { return keyscript::keysPastEnd(); }
+const std::vector<uitest::Screen>& screensAtKeys() { return keyscript::screensAtKeys(); }
 
 DirectoryEntry makeEntry(const std::string& name, const std::string& number) {
   DirectoryEntry e = unmarkedEntry(g_config->defaultPhoneEntry);
@@ -129,7 +66,6 @@ void DialerTest::SetUp() {
   savedConfig_ = g_config;
   g_config = &config_;
   releasePhoneDirectory();
-  g_keys.clear();
   setKeys("");
 }
 

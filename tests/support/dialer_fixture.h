@@ -14,11 +14,9 @@
 
 namespace dialertest {
 
-// Keys: characters as they stand; {Enter} {Esc} {Tab} {BS} {Up} {Down} {Left} {Right}
-// {Home} {End} {PgUp} {PgDn} {Ins} {Del} {Ctrl-Y} are keys; {hold} makes the next key
-// wait until the program blocks reading a key (not offered to polls meanwhile). One key
-// per 20 ms, offered when the program looks for one; a wait for a key past the end of
-// the script gets Esc.
+// Keys through the one driver (support/key_script.h; {hold} makes the next key wait
+// until the program blocks reading a key); a wait for a key past the end of the script
+// gets Esc.
 void setKeys(const std::string& script);
 bool keysUsed();
 int keysPastEnd();

@@ -25,6 +25,7 @@
 #include "shell/program_reset.h"
 #include "shell/session_state.h"
 #include "support/dos_temp_drive.h"
+#include "support/key_script.h"
 #include "support/ui_screen.h"
 #include "transfer/dispatcher.h"
 #include "ui/keys.h"
@@ -33,47 +34,7 @@
 namespace shelltest {
 namespace {
 
-struct Key {
-  uint8_t scan, ch, shift;
-  uint64_t notBeforeUs;
-};
-std::deque<Key> g_keys;
 uint64_t g_startUs = 0;
-
-std::string rowOf(const uint8_t* video, int row);
-
-int g_pastEnd = 0;
-uint64_t g_lastPastEndUs = 0;
-bool g_escAfterScript = true;
-// As the headless terminal does: a flush of typed-ahead keys does not swallow the script.
-constexpr uint64_t kKeyGapUs = 20'000;
-uint64_t g_lastKeyUs = 0;
-constexpr uint64_t kPastEndGapUs = 1'000'000;
-
-void offerKey() {
-  if (!pc::keyBufferEmpty()) return;
-  if (g_keys.empty()) {
-    if (!g_escAfterScript) return;
-    // A program still waiting for a key after the script gets Esc now and then (never
-    // during a flush of typed-ahead keys), so that a test that went wrong ends.
-    uint64_t now = pc::monotonicMicros();
-    if (now - g_lastPastEndUs < kPastEndGapUs) return;
-    g_lastPastEndUs = now;
-    if (++g_pastEnd > 200) {
-      std::fprintf(stderr, "shell test: the program kept asking for keys after the script; the screen:\n");
-      for (int r = 0; r < 25; ++r) std::fprintf(stderr, "%s\n", rowOf(pc::videoMemory(), r).c_str());
-      std::abort();
-    }
-    pc::pushKey(0x01, 27);
-    return;
-  }
-  uint64_t now = pc::monotonicMicros();
-  if (now < g_keys.front().notBeforeUs || now - g_lastKeyUs < kKeyGapUs) return;
-  g_lastKeyUs = now;
-  pc::setShiftFlags(g_keys.front().shift);
-  pc::pushKey(g_keys.front().scan, g_keys.front().ch);
-  g_keys.pop_front();
-}
 
 std::string rowOf(const uint8_t* video, int row) {
   std::string text(80, ' ');
@@ -123,24 +84,12 @@ void ModemStub::setModemControl(bool dtr, bool rts) {
   if (!dtr && carrierFollowsDtr) setDcd(false);
 }
 
-void setKeys(const std::string& script) {
-  std::vector<host::ScriptStep> steps;
-  std::string error;
-  ASSERT_TRUE(host::parseKeyScript(script, steps, error)) << error;
-  g_keys.clear();
-  g_pastEnd = 0;
-  uint64_t notBefore = pc::monotonicMicros();
-  g_lastPastEndUs = notBefore;
-  for (const host::ScriptStep& step : steps) {
-    if (step.kind == host::ScriptStep::Wait) notBefore += step.milliseconds * 1000ull;
-    else if (step.kind == host::ScriptStep::Key)
-      g_keys.push_back({step.key.scan, step.key.character, step.key.shift, notBefore});
-  }
+void setKeys(const std::string& script) { keyscript::setKeys(script); }
+bool keysUsed() { return keyscript::keysUsed(); }
+int keysPastEnd() { return keyscript::keysPastEnd(); }
+void offerEscAfterScript(bool on) {
+  keyscript::setPastEnd(on ? keyscript::PastEnd::kEscEverySecond : keyscript::PastEnd::kNothing);
 }
-
-bool keysUsed() { return g_keys.empty() && pc::keyBufferEmpty(); }
-int keysPastEnd() { return g_pastEnd; }
-void offerEscAfterScript(bool on) { g_escAfterScript = on; }
 
 bool appeared(const std::string& text) {
   g_log.service(0);
@@ -176,12 +125,12 @@ void ShellTest::SetUp() {
   modem.setCts(true);
   modem.setDsr(true);
   pc::installComPort(0, &modem);
-  g_keys.clear();
-  g_pastEnd = 0;
-  g_lastPastEndUs = pc::monotonicMicros();
-  g_escAfterScript = true;
-  pc::setKeySource(offerKey);
-  pc::setKeyWaitHook(nullptr);
+  // A program still waiting for a key after the script gets Esc now and then (never
+  // during a flush of typed-ahead keys), so that a test that went wrong ends.
+  keyscript::Options keys;
+  keys.pastEnd = keyscript::PastEnd::kEscEverySecond;
+  keys.setShiftFlags = true;
+  keyscript::start(keys);
   g_log.reset();
   pc::addDevice(&g_log);
 
@@ -201,7 +150,7 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
   resetUartDriver();
   pc::removeDevice(&g_log);
-  g_keys.clear();
+  keyscript::stop();
   uitest::tearDownUi();
   pc::removeAllComPorts();
   pc::resetInterrupts();

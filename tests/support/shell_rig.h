@@ -28,9 +28,7 @@ class ModemStub : public pctest::TestLine {
   std::string command_;
 };
 
-// Keys are offered one at a time when the program looks for one, at least 20 ms of
-// virtual time apart (so a flush of typed-ahead keys takes none); a {wait MS} holds
-// the keys after it until MS more milliseconds of virtual time have passed. When the
+// Keys through the one driver (support/key_script.h), with their shift flags. When the
 // script is used up, Esc is offered once a second of virtual time (counted), so that a
 // run that went wrong still ends.
 void setKeys(const std::string& script);

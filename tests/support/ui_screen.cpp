@@ -1,5 +1,7 @@
 #include "support/ui_screen.h"
 
+#include "support/key_script.h"
+
 #include <cstring>
 #include <deque>
 
@@ -15,14 +17,6 @@
 namespace uitest {
 namespace {
 
-struct Key {
-  uint8_t scan, ch;
-  uint64_t notBeforeUs;
-};
-
-std::deque<Key> g_keys;
-int g_pastEnd = 0;
-std::vector<Screen> g_keyScreens;
 std::vector<Screen> g_timedScreens;
 uint64_t g_startUs = 0;
 int g_watchedRow = 0;
@@ -46,44 +40,6 @@ void watchScreen() {
   size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
   text = a == std::string::npos ? "" : text.substr(a, b - a + 1);
   if (g_rowHistory.empty() || g_rowHistory.back() != text) g_rowHistory.push_back(text);
-}
-
-const std::map<std::string, std::pair<uint8_t, uint8_t>> kNamedKeys = {
-    {"Enter", {0x1C, 13}}, {"Esc", {0x01, 27}},   {"Tab", {0x0F, 9}},    {"BS", {0x0E, 8}},
-    {"Up", {0x48, 0}},     {"Down", {0x50, 0}},   {"Left", {0x4B, 0}},   {"Right", {0x4D, 0}},
-    {"Home", {0x47, 0}},   {"End", {0x4F, 0}},    {"Ins", {0x52, 0}},    {"Del", {0x53, 0}},
-    {"Ctrl-T", {0x14, 20}}, {"Ctrl-Y", {0x15, 25}}, {"F1", {0x3B, 0}},
-};
-
-int g_idlePolls = 0;
-uint64_t g_lastOfferUs = 0;
-
-void offerKey() {
-  watchScreen();
-  if (!pc::keyBufferEmpty()) return;
-  if (g_keys.empty()) {
-    // A wait for a key that never comes (waitKey polls): unstick it after a while.
-    if (++g_idlePolls % 100000 == 0) {
-      ++g_pastEnd;
-      pc::pushKey(0x01, 27);
-    }
-    return;
-  }
-  uint64_t now = pc::monotonicMicros();
-  // At most one key per 20 ms, as the headless terminal offers them, so that flushing
-  // typed-ahead keys does not swallow the script.
-  if (now < g_keys.front().notBeforeUs || now < g_lastOfferUs + 20000) return;
-  g_lastOfferUs = now;
-  g_keyScreens.push_back(snapshot());
-  pc::pushKey(g_keys.front().scan, g_keys.front().ch);
-  g_keys.pop_front();
-}
-
-// A read that would block with the script used up gets Esc, so a test cannot hang.
-void keyWaitHook() {
-  if (!g_keys.empty() || !pc::keyBufferEmpty()) return;
-  ++g_pastEnd;
-  pc::pushKey(0x01, 27);
 }
 
 class Watcher : public pc::Device {
@@ -134,43 +90,11 @@ Screen snapshot() {
   return s;
 }
 
-void setKeys(const std::string& script) {
-  g_keys.clear();
-  g_keyScreens.clear();
-  g_pastEnd = 0;
-  g_idlePolls = 0;
-  g_lastOfferUs = 0;
-  uint64_t notBefore = 0;
-  uint64_t now = pc::monotonicMicros();
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] == '{') {
-      size_t end = script.find('}', i);
-      std::string name = script.substr(i + 1, end - i - 1);
-      i = end;
-      if (name.rfind("wait ", 0) == 0) {
-        notBefore = now + std::stoull(name.substr(5)) * 1000;
-        continue;
-      }
-      auto it = kNamedKeys.find(name);
-      if (it == kNamedKeys.end()) {
-        ADD_FAILURE() << "unknown key " << name;
-        continue;
-      }
-      g_keys.push_back({it->second.first, it->second.second, notBefore});
-    } else {
-      g_keys.push_back({0, static_cast<uint8_t>(script[i]), notBefore});
-    }
-  }
-}
-
-void setKeySourceActive(bool on) {
-  pc::setKeySource(on ? offerKey : nullptr);
-  pc::setKeyWaitHook(on ? keyWaitHook : nullptr);
-}
-
-bool keysUsed() { return g_keys.empty() && pc::keyBufferEmpty(); }
-int keysRequestedPastEnd() { return g_pastEnd; }
-const std::vector<Screen>& screensAtKeys() { return g_keyScreens; }
+void setKeys(const std::string& script) { keyscript::setKeys(script); }
+void setKeySourceActive(bool on) { keyscript::setActive(on); }
+bool keysUsed() { return keyscript::keysUsed(); }
+int keysRequestedPastEnd() { return keyscript::keysPastEnd(); }
+const std::vector<Screen>& screensAtKeys() { return keyscript::screensAtKeys(); }
 
 void snapshotAt(std::vector<uint64_t> msFromNow) {
   g_timedScreens.clear();
@@ -219,18 +143,22 @@ void setUpUi() {
   g_startUs = pc::monotonicMicros();
   pc::setVideoMode(3);
   pc::clearKeyBuffer();
-  setKeySourceActive(true);
+  // Esc for a read that would block with the script used up, and now and then for a
+  // wait that only polls, so a test cannot hang.
+  keyscript::Options keys;
+  keys.pastEnd = keyscript::PastEnd::kEscOnWait;
+  keys.pollsPerEsc = 100000;
+  keys.snapshots = true;
+  keys.onPoll = watchScreen;
+  keyscript::start(keys);
   pc::addDevice(&g_watcher);
   pc::installSpeaker();
   pc::setToneListener(recordTone);
   g_toneStarts.clear();
   g_watchedRow = 0;
   g_rowHistory.clear();
-  g_keys.clear();
-  g_keyScreens.clear();
   g_timedScreens.clear();
   g_watcher.moments.clear();
-  g_pastEnd = 0;
   resetTextState();
   setDirectVideo(true);
   setTextAttribute(0x07);
@@ -239,7 +167,7 @@ void setUpUi() {
 void tearDownUi() {
   while (closeWindow()) {
   }
-  setKeySourceActive(false);
+  keyscript::stop();
   pc::removeDevice(&g_watcher);
   pc::setToneListener(nullptr);
   pc::clearKeyBuffer();

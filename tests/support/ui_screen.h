@@ -26,10 +26,8 @@ struct Screen {
 
 Screen snapshot();
 
-// Key script: characters stand for themselves; {Enter} {Esc} {Tab} {BS} {Up} {Down}
-// {Left} {Right} {Home} {End} {Ins} {Del} {Ctrl-T} {Ctrl-Y} {F1} are keys; {wait MS}
-// holds the following keys back until MS milliseconds of virtual time have passed
-// since the script was set.
+// Key script through the one driver (support/key_script.h); a read that would block
+// with the script used up, and a long poll, get Esc.
 void setKeys(const std::string& script);
 // Off: keys come only from what a test pushes itself (no Esc after the script).
 void setKeySourceActive(bool on);
