@@ -16,6 +16,7 @@
 #include "pc/backend/keyboard.h"
 #include "support/harness_home.h"
 #include "support/text_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -78,9 +79,8 @@ TEST(KeyScript, ErrorsNameTheToken) {
 // one before.
 TEST(HeadlessKeys, OfferedOneAtATimeWhenLookedFor) {
   pc::useRealClock();
-  char dir[] = "/tmp/headless_keysXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string keys = std::string(dir) + "/keys";
+  testsupport::TempDir dir("headless_keys");
+  std::string keys = dir.file("keys");
   std::ofstream(keys) << "ab";
   host::Options options;
   options.headless = true;
@@ -99,20 +99,14 @@ TEST(HeadlessKeys, OfferedOneAtATimeWhenLookedFor) {
   EXPECT_EQ(pc::readKey(), 0x3062);
   EXPECT_FALSE(pc::keyWaiting());  // the script is used up
   host::stopHeadless();
-  fs::remove_all(dir);
 }
 
 // Runs of the program itself, in a program directory with a valid configuration.
 class HeadlessRun : public testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    char templ[] = "/tmp/headlessXXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
-    harness::prepareHome((dir / "home").string());
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  testsupport::TempDir scratch{"headless"};
+  fs::path dir = scratch.path();
+  void SetUp() override { harness::prepareHome((dir / "home").string()); }
 
   // vortel with COM1 on `cat`, so typed text comes back onto the screen.
   int run(const std::string& script, const std::string& extra = "") {

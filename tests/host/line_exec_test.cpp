@@ -8,6 +8,7 @@
 
 #include "host/lines/lines.h"
 #include "support/lines_loopback.h"
+#include "support/temp_dir.h"
 
 using namespace linetest;
 
@@ -60,12 +61,10 @@ TEST(ExecLine, CarrierDropsAfterTheLastOutputOfAnExitedChild) {
 }
 
 TEST(ExecLine, DestroyingTheLineEndsTheChild) {
-  char path[] = "/tmp/vortel-exec-pid-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  testsupport::TempDir scratch("vortel-exec-pid");
+  std::string path = scratch.file("pid");
   // The shell ignores SIGTERM, so it takes SIGKILL to end it.
-  auto line = execLine("trap '' TERM; echo $$ > " + std::string(path) + "; while :; do sleep 1; done");
+  auto line = execLine("trap '' TERM; echo $$ > " + path + "; while :; do sleep 1; done");
   LineDriver driver(*line);
   pid_t pid = 0;
   for (int i = 0; i < 2000 && pid == 0; ++i) {
@@ -76,5 +75,4 @@ TEST(ExecLine, DestroyingTheLineEndsTheChild) {
   line.reset();
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
-  unlink(path);
 }

@@ -12,6 +12,7 @@
 #include "host/lines/modem.h"
 #include "host/lines/lines.h"
 #include "support/lines_loopback.h"
+#include "support/temp_dir.h"
 
 using namespace linetest;
 
@@ -386,10 +387,8 @@ TEST(ModemAnswer, RingsAnswersWithAtaAndAutoAnswersAfterS0Rings) {
 
 TEST(ModemDialTable, DigitNumbersDialTheirTableEntries) {
   TcpListener server;
-  char path[] = "/tmp/vortel-dialtable-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  testsupport::TempDir scratch("vortel-dialtable");
+  std::string path = scratch.file("DIALTAB.TXT");
   {
     std::ofstream table(path);
     table << "# test table\n"
@@ -427,5 +426,4 @@ TEST(ModemDialTable, DigitNumbersDialTheirTableEntries) {
   close(peer);
   ASSERT_TRUE(m.driver->waitFor("NO CARRIER\r\n"));
   EXPECT_EQ(m.at("ATDT5559999\r"), "ATDT5559999\r\r\nNO CARRIER\r\n");
-  unlink(path);
 }

@@ -15,6 +15,7 @@
 #include "host/lines/uucp_lock.h"
 #include "host/lines/lines.h"
 #include "support/lines_loopback.h"
+#include "support/temp_dir.h"
 
 using namespace linetest;
 
@@ -33,18 +34,11 @@ struct PtyPair {
 };
 
 struct LockDir {
-  LockDir() {
-    char tmpl[] = "/tmp/vortel-locks-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~LockDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  testsupport::TempDir dir{"vortel-locks"};
+  std::string path = dir.path();
   std::string file(const std::string& device) const {
     return path + "/" + host::UucpLock::lockName(device);
   }
-  std::string path;
 };
 
 std::unique_ptr<pc::Line> ttyLine(const std::string& device, const LockDir& locks,

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "pc/backend/dos.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Platform, StartsHeadlessWithProgramDirectoryAndDrives) {
-  char templ[] = "/tmp/platform_testXXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  fs::path root = fs::canonical(templ);
+  testsupport::TempDir scratch("platform_test");
+  fs::path root = fs::canonical(scratch.path());
   fs::create_directories(root / "user");
   fs::create_directories(root / "data");
   setenv("HOME", (root / "user").c_str(), 1);
@@ -45,7 +45,6 @@ TEST(Platform, StartsHeadlessWithProgramDirectoryAndDrives) {
 
   host::stopPlatform();
   host::stopPlatform();  // a second stop (the one at exit) does nothing
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/harness_home.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,13 +30,12 @@ std::string output(const std::string& command) {
 class TmuxTerminal : public testing::Test {
  protected:
   std::string socket = "vortel_test_" + std::to_string(getpid());
+  testsupport::TempDir scratch{"tmux_term"};
   fs::path dir;
 
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char templ[] = "/tmp/tmux_termXXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
+    dir = scratch.path();
     // TTY draws every byte that comes back as its own glyph, controls and Esc included.
     ConfigRecord config = harness::defaultConfigFor((dir / "home").string());
     config.defaultPhoneEntry.terminalType = 0;
@@ -50,7 +50,6 @@ class TmuxTerminal : public testing::Test {
   void TearDown() override {
     if (dir.empty()) return;
     std::system(tmux("kill-session -t main 2>/dev/null").c_str());
-    fs::remove_all(dir);
   }
   std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }

@@ -70,16 +70,8 @@ int Dump::messageFrameAttr(const std::string& text) const {
 }
 
 VortelHome::VortelHome() {
-  char name[] = "/tmp/vortel-altkeys-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
   setConfigDefaults(config_, "");
   config_.dialScreenAfterCalls = 0;
-}
-
-VortelHome::~VortelHome() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 int VortelHome::run(const std::string& keys, const std::vector<std::string>& options, int timeoutSeconds) {

@@ -12,6 +12,7 @@
 
 #include "common/config_record.h"
 #include "support/text_files.h"
+#include "support/temp_dir.h"
 
 namespace altkeys {
 
@@ -52,13 +53,12 @@ class VortelHome {
  public:
   // Defaults with the dial screen not reopening after calls; edit() changes more.
   VortelHome();
-  ~VortelHome();
   VortelHome(const VortelHome&) = delete;
   VortelHome& operator=(const VortelHome&) = delete;
 
   ConfigRecord& config() { return config_; }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return dir_.path(); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
 
   // Writes VORTEL.CFG and a one-entry VORTEL.PHN, then runs vortel with the keys in this
   // directory (extra options before the program's own). The exit status; 124 on the
@@ -71,7 +71,8 @@ class VortelHome {
   Dump dump(const std::string& name) const;
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_{"vortel-altkeys"};
+  std::string path_ = dir_.path();
   ConfigRecord config_;
   std::string diagnostics_;
 };

@@ -71,17 +71,6 @@ RunResult collect(pid_t child, int fd, const std::string& keys) {
 
 }  // namespace
 
-ScratchDirectory::ScratchDirectory() {
-  char name[] = "/tmp/vortel-comp-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 RunResult runCompanion(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& cwd, const std::string& input) {
   int in[2], out[2];

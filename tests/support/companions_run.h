@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/text_files.h"
+#include "support/temp_dir.h"
 
 namespace companions {
 
@@ -13,18 +14,10 @@ struct RunResult {
   std::string output;            // standard output, byte for byte
 };
 
-// A fresh directory under /tmp, removed with its contents on destruction.
-class ScratchDirectory {
+// The scratch directory a companion runs in.
+class ScratchDirectory : public testsupport::TempDir {
  public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  ScratchDirectory() : TempDir("vortel-comp") {}
 };
 
 // Runs VORTEL_BIN_DIR/program with the arguments in directory `cwd`; `input` is its

@@ -1,5 +1,5 @@
 // Test fixture: a fresh temporary directory mapped as drive T: and made the current
-// drive, critical errors collected instead of shown, everything undone afterwards.
+// drive (MappedTempDrive), critical errors collected instead of shown, everything undone afterwards.
 #pragma once
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pc/backend/dos.h"
+#include "support/temp_dir.h"
 
 namespace dostest {
 
@@ -26,22 +28,7 @@ inline void collectCriticalError(const pc::dos::CriticalError& error) {
   criticalErrors().push_back(error);
 }
 
-inline void removeTree(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0) return;
-  if (S_ISDIR(info.st_mode)) {
-    if (DIR* dir = opendir(path.c_str())) {
-      while (const dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") removeTree(path + "/" + name);
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
+using testsupport::removeTree;
 
 inline void writeHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -54,24 +41,42 @@ inline std::string readHostFile(const std::string& path) {
   return text.str();
 }
 
+// A fresh temporary directory mapped as drive T: and made the current drive; the drive
+// before is current again, and T: unmapped, when it goes.
+class MappedTempDrive {
+ public:
+  MappedTempDrive() : savedDrive_(pc::dos::currentDrive()) {
+    pc::dos::mapDrive('T', dir_.path());
+    mapped_ = pc::dos::setCurrentDrive('T' - 'A') == 0;
+  }
+  ~MappedTempDrive() {
+    pc::dos::setCurrentDrive(savedDrive_);
+    pc::dos::mapDrive('T', "");
+  }
+  MappedTempDrive(const MappedTempDrive&) = delete;
+  MappedTempDrive& operator=(const MappedTempDrive&) = delete;
+  bool mapped() const { return mapped_; }
+  const std::string& root() const { return dir_.path(); }
+
+ private:
+  testsupport::TempDir dir_{"vortel-dos"};
+  int savedDrive_;
+  bool mapped_ = false;
+};
+
 class TempDrive : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/vortel-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
-    savedDrive_ = pc::dos::currentDrive();
+    drive_.emplace();
+    ASSERT_TRUE(drive_->mapped());
+    root_ = drive_->root();
     savedHandler_ = pc::dos::getCriticalErrorHandler();
-    pc::dos::mapDrive('T', root_);
-    ASSERT_EQ(pc::dos::setCurrentDrive('T' - 'A'), 0);
     pc::dos::setCriticalErrorHandler(collectCriticalError);
     criticalErrors().clear();
   }
   void TearDown() override {
-    pc::dos::setCurrentDrive(savedDrive_);
-    pc::dos::mapDrive('T', "");
     pc::dos::setCriticalErrorHandler(savedHandler_);
-    removeTree(root_);
+    drive_.reset();
   }
   std::string host(const std::string& relative) const { return root_ + "/" + relative; }
   void make(const std::string& relative, const std::string& bytes = "") const {
@@ -79,8 +84,8 @@ class TempDrive : public ::testing::Test {
   }
   void makeDir(const std::string& relative) const { mkdir(host(relative).c_str(), 0777); }
 
+  std::optional<MappedTempDrive> drive_;
   std::string root_;
-  int savedDrive_ = 2;
   pc::dos::CriticalErrorHandler savedHandler_ = nullptr;
 };
 

@@ -31,9 +31,8 @@ std::string allByteValues(size_t n) {
 void SerialLineRig::SetUp() {
   pc::resetInterrupts();
   pc::useVirtualClock(pc::DateTime{2024, 3, 1, 12, 0, 0, 0, 5});
-  dir_ = std::filesystem::temp_directory_path() /
-         ("vortel_serial_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir_);
+  temp_ = std::make_unique<testsupport::TempDir>("vortel-serial");
+  dir_ = temp_->path();
 }
 
 void SerialLineRig::TearDown() {
@@ -42,7 +41,7 @@ void SerialLineRig::TearDown() {
   pc::installComPort(0, nullptr);
   line_.reset();
   pc::useRealClock();
-  std::filesystem::remove_all(dir_);
+  temp_.reset();
 }
 
 void SerialLineRig::start(const std::string& farEnd) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/backend/line.h"
+#include "support/temp_dir.h"
 
 namespace serialtest {
 
@@ -43,6 +44,7 @@ class SerialLineRig : public ::testing::Test {
   std::string readWithPauses(size_t expect, void (*pause)());
 
   std::unique_ptr<pc::Line> line_;
+  std::unique_ptr<testsupport::TempDir> temp_;
   std::filesystem::path dir_;
 };
 

@@ -134,12 +134,8 @@ void ShellTest::SetUp() {
   g_log.reset();
   pc::addDevice(&g_log);
 
-  char name[] = "/tmp/vortel-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  root_ = name;
-  savedDrive_ = pc::dos::currentDrive();
-  pc::dos::mapDrive('T', root_);
-  ASSERT_EQ(pc::dos::setCurrentDrive('T' - 'A'), 0);
+  drive_.emplace();
+  ASSERT_TRUE(drive_->mapped());
 
   g_config = new ConfigRecord;
   setConfigDefaults(*g_config, "");
@@ -156,9 +152,7 @@ void ShellTest::TearDown() {
   pc::resetInterrupts();
   delete g_config;
   g_config = nullptr;
-  pc::dos::setCurrentDrive(savedDrive_);
-  pc::dos::mapDrive('T', "");
-  dostest::removeTree(root_);
+  drive_.reset();
 }
 
 }  // namespace shelltest

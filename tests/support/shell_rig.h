@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/pc_test_line.h"
+#include "support/dos_temp_drive.h"
 
 namespace shelltest {
 
@@ -53,12 +55,11 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string hostPath(const std::string& name) const { return root_ + "/" + name; }
+  std::string hostPath(const std::string& name) const { return drive_->root() + "/" + name; }
   ModemStub modem;
 
  private:
-  std::string root_;
-  int savedDrive_ = 2;
+  std::optional<dostest::MappedTempDrive> drive_;
 };
 
 }  // namespace shelltest

@@ -14,6 +14,7 @@
 
 #include "support/harness_home.h"
 #include "support/text_files.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -123,14 +124,9 @@ void expectScreen(const Screen& expected, const Screen& actual) {
 // A scratch directory with a program directory "home" in it; vortel runs there.
 class HeadlessScreens : public testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    char name[] = "/tmp/e2euiXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    fs::create_directories(dir / "home");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  testsupport::TempDir scratch{"e2eui"};
+  fs::path dir = scratch.path();
+  void SetUp() override { fs::create_directories(dir / "home"); }
 
   // The exit status; the {dump NAME} files land in dir.
   int run(const std::string& keys, const std::string& com1 = "") {
