@@ -1,6 +1,7 @@
 # Libraries form one acyclic graph: each library names the libraries it calls, and no
 # more (see docs/architecture.md). A call against the graph fails to link in the
-# library's link check below, and a cycle is refused by CMake itself.
+# library's link check below, and a cycle among the named libraries fails the
+# configuration (vortel_check_library_graph, called once every library is defined).
 
 # vortel_library(NAME [SOURCES file...] [EXCLUDE file...] [RECURSE] DEPS lib...)
 # A static library of SOURCES (relative to the calling folder or absolute), or else of every .cpp
@@ -26,6 +27,8 @@ function(vortel_library name)
       list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_x})
     endforeach()
   endif()
+  set_property(GLOBAL APPEND PROPERTY VORTEL_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY VORTEL_DEPS_${name} ${_arg_DEPS})
   if(_src)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -46,4 +49,33 @@ function(vortel_executable exe)
   add_executable(${exe} main.cpp)
   target_link_libraries(${exe} PRIVATE ${ARGN})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
+# Depth-first search of the libraries' DEPS; a library met again on the way down is a cycle.
+function(_vortel_visit name path)
+  get_property(_done GLOBAL PROPERTY VORTEL_VISITED_${name})
+  if(_done)
+    return()
+  endif()
+  if(${name} IN_LIST path)
+    list(APPEND path ${name})
+    string(REPLACE ";" " -> " _cycle "${path}")
+    message(FATAL_ERROR "the libraries depend on each other in a cycle: ${_cycle}")
+  endif()
+  list(APPEND path ${name})
+  get_property(_deps GLOBAL PROPERTY VORTEL_DEPS_${name})
+  get_property(_libraries GLOBAL PROPERTY VORTEL_LIBRARIES)
+  foreach(_d ${_deps})
+    if(_d IN_LIST _libraries)
+      _vortel_visit(${_d} "${path}")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY VORTEL_VISITED_${name} TRUE)
+endfunction()
+
+function(vortel_check_library_graph)
+  get_property(_libraries GLOBAL PROPERTY VORTEL_LIBRARIES)
+  foreach(_l ${_libraries})
+    _vortel_visit(${_l} "")
+  endforeach()
 endfunction()
