@@ -116,15 +116,17 @@ int readConfig(ConfigRecord& record, const char* programDirectory) {
   return 1;
 }
 
-void writeConfig(const ConfigRecord& record, const char* programDirectory) {
+bool writeConfig(const ConfigRecord& record, const char* programDirectory) {
   openMessage("Updating configuration file", 14, 1, 7, 2);
   clearCriticalError();
+  bool failed = false;
   pc::dos::File* file = pc::dos::open(configPath(programDirectory), "wb");
   if (!file) {
+    failed = true;
     if (!criticalErrorOccurred()) showErrorCode(pc::dos::dosError());
   } else {
     size_t written = pc::dos::write(file, &record, sizeof record);
-    bool failed = written != sizeof record || pc::dos::hasError(file);
+    failed = written != sizeof record || pc::dos::hasError(file);
     int error = pc::dos::dosError();
     if (pc::dos::close(file) != 0) {
       failed = true;
@@ -134,4 +136,5 @@ void writeConfig(const ConfigRecord& record, const char* programDirectory) {
   }
   clearCriticalError();
   closeWindow();
+  return !failed;
 }
