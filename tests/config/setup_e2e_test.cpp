@@ -221,4 +221,16 @@ TEST_F(SetupRun, EqualBackgroundAndTextColoursAreRefused) {
   EXPECT_EQ(home.dump("chosen").text(6, 36, 13), "Blue         ");
 }
 
+TEST_F(SetupRun, ComPortPlaceInTheFileIsWhereTheDriverFindsTheUart) {
+  // COM1's card jumpered to 2E8h, IRQ 5: the modem answers typed commands through it.
+  home.config().comPorts[0] = {0x2E8, 5};
+  ASSERT_EQ(run("ATQ0V1{Enter}{until ATQ0V1}{wait 200}"), 0) << home.diagnostics();  // echoed by the modem
+  // At F8h no card can answer: the installation error, and the program goes on without.
+  home.config().comPorts[0] = {0x0F8, 4};
+  ASSERT_EQ(home.run("{until Press any key}{wait 1100} {until COM port installation error!}"
+                     "{until Modem Error}{wait 300}N{wait 500}" + std::string(altkeys::kExitKeys)),
+            0)
+      << home.diagnostics();
+}
+
 }  // namespace

@@ -1,0 +1,73 @@
+// Settings the setup screens apply at once (the driver's flow-control switches and the
+// screen output path) and the Yes/No rule, on the screens run in-process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/config_record.h"
+#include "config/setup_screens.h"
+#include "serial/uart_driver.h"
+#include "support/shell_rig.h"
+#include "ui/window.h"
+
+namespace {
+
+class SetupScreensTest : public shelltest::ShellTest {};
+
+std::string down(int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "{Down}";
+  return keys;
+}
+
+TEST_F(SetupScreensTest, FlowControlSwitchesFollowTheScreenAtOnce) {
+  struct Case {
+    const char* keys;  // on items 12..14 (XON/XOFF, CTS/RTS, DSR/DTR)
+    uint8_t xon, cts, dsr;
+  };
+  const std::vector<Case> cases = {
+      {"{Enter}n{Enter}y{Enter}y", 0, 1, 1},
+      {"{Enter}y{Enter}n{Enter}{Esc}", 1, 0, 0},   // Esc on the chooser means No
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    xonXoffEnabled = 2, ctsRtsEnabled = 2, dsrDtrEnabled = 2;  // neither value
+    shelltest::setKeys(down(11) + c.keys + "{Esc}");
+    EXPECT_EQ(modemSetupScreen(*g_config), 1);
+    EXPECT_TRUE(shelltest::keysUsed());
+    EXPECT_EQ(xonXoffEnabled, c.xon);
+    EXPECT_EQ(ctsRtsEnabled, c.cts);
+    EXPECT_EQ(dsrDtrEnabled, c.dsr);
+    EXPECT_EQ(g_config->xonXoffFlowControl, c.xon);
+    EXPECT_EQ(g_config->ctsRtsFlowControl, c.cts);
+    EXPECT_EQ(g_config->dsrDtrFlowControl, c.dsr);
+  }
+  EXPECT_EQ(g_windowTop, nullptr);
+}
+
+TEST_F(SetupScreensTest, DirectVideoIsAppliedAtOnceAndColoursOnlyStored) {
+  setDirectVideo(true);
+  const uint8_t screenAttr = currentAttr();
+  // Item 7 off; then item 1, background Blue.
+  shelltest::setKeys(down(6) + "{Enter}n{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Enter}1{Esc}");
+  EXPECT_EQ(miscellaneousSetupScreen(*g_config), 1);
+  EXPECT_FALSE(directVideoOn());
+  EXPECT_EQ(g_config->directVideo, 0);
+  EXPECT_EQ(g_config->backgroundColor, 1);
+  EXPECT_EQ(currentAttr(), screenAttr);
+  shelltest::setKeys(down(6) + "{Enter}y{Esc}");
+  miscellaneousSetupScreen(*g_config);
+  EXPECT_TRUE(directVideoOn());
+}
+
+TEST_F(SetupScreensTest, OnlyOpeningAnItemCountsAsAChange) {
+  shelltest::setKeys("{Down}{Down}{Up}{Esc}");
+  EXPECT_EQ(kermitSetupScreen(*g_config), 0);
+  shelltest::setKeys("{Down}{Enter}{Esc}{Esc}");   // the editor left with Esc
+  const uint16_t size = g_config->kermitPacketSize;
+  EXPECT_EQ(kermitSetupScreen(*g_config), 1);
+  EXPECT_EQ(g_config->kermitPacketSize, size);
+}
+
+}  // namespace
