@@ -70,13 +70,13 @@ int protocolSetupMenu(ConfigRecord& config) {
   }
 }
 
-void updateConfiguration(ConfigRecord& config, const char* programDirectory) {
+void updateConfiguration(ConfigRecord& config, const char* programDirectory, const PortDialog& portDialog) {
   bool changed = false;
   int item = 1;
   for (;;) {
     int key = pickMenu(kMainItems, "Update Configuration", 25, 6, 56, 19, 28, 8, 22, item);
     switch (key) {
-      case 'M': changed |= modemSetupScreen(config) != 0, item = 1; break;
+      case 'M': changed |= modemSetupScreen(config, portDialog) != 0, item = 1; break;
       case 'P': changed |= pathsSetupScreen(config) != 0, item = 2; break;
       case 'F': changed |= protocolSetupMenu(config) != 0, item = 3; break;
       case 'O': changed |= miscellaneousSetupScreen(config) != 0, item = 4; break;

@@ -4,8 +4,8 @@
 
 #include "config/setup_items.h"
 #include "config/setup_screens.h"
-#include "dialer/entry_choices.h"
 #include "ui/field_screen.h"
+#include "ui/pick_list.h"
 #include "ui/message_box.h"
 #include "ui/strings.h"
 #include "ui/window.h"

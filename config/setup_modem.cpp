@@ -4,12 +4,13 @@
 
 #include "config/setup_items.h"
 #include "serial/uart_driver.h"
-#include "shell/port_parameters.h"
 #include "ui/field_screen.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 
 namespace {
+
+const PortDialog* g_portDialog;  // while Modem Setup runs
 
 void applyXonXoff(const ConfigRecord& c) { xonXoffEnabled = c.xonXoffFlowControl; }
 void applyCtsRts(const ConfigRecord& c) { ctsRtsEnabled = c.ctsRtsFlowControl; }
@@ -60,7 +61,7 @@ PortSettings configuredPort(const ConfigRecord& c) {
 
 void editComPort(ConfigRecord& c) {
   PortSettings settings = configuredPort(c);
-  if (!changePortParameters(settings)) return;
+  if (!g_portDialog->change(settings)) return;
   c.comPortIndex = settings.portIndex;
   c.defaultPhoneEntry.baudIndex = static_cast<uint8_t>(settings.baudIndex);
   c.defaultPhoneEntry.dataBits = settings.dataBits;
@@ -82,7 +83,7 @@ int modemItem(int item, bool highlighted, bool edit, void* record, const void* e
       int color = fieldItemColor(highlighted);
       writeAt(3, it.row, color, it.label);
       writeAt(36, it.row, color, "COM");
-      writePortSettings(39, it.row, color, configuredPort(c));
+      g_portDialog->write(39, it.row, color, configuredPort(c));
       return edit;
     }
     case 18:
@@ -99,6 +100,9 @@ int modemItem(int item, bool highlighted, bool edit, void* record, const void* e
 
 }  // namespace
 
-int modemSetupScreen(ConfigRecord& config) {
-  return runSetupScreen(76, 23, kModemItemCount, "Modem Setup", config, modemItem);
+int modemSetupScreen(ConfigRecord& config, const PortDialog& portDialog) {
+  g_portDialog = &portDialog;
+  int result = runSetupScreen(76, 23, kModemItemCount, "Modem Setup", config, modemItem);
+  g_portDialog = nullptr;
+  return result;
 }

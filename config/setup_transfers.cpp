@@ -2,8 +2,8 @@
 // protocols.
 #include "config/setup_items.h"
 #include "config/setup_screens.h"
-#include "dialer/entry_choices.h"
 #include "ui/field_screen.h"
+#include "ui/pick_list.h"
 #include "ui/line_editor.h"
 #include "ui/strings.h"
 #include "ui/window.h"

@@ -2,6 +2,10 @@
 #include "common/config_record.h"
 #include "config/setup_screens.h"
 #include "shell/alt_commands.h"
+#include "shell/port_parameters.h"
 #include "shell/session_state.h"
 
-void setupCommand() { updateConfiguration(*g_config, programDir); }
+void setupCommand() {
+  static const PortDialog kPortDialog = {changePortParameters, writePortSettings};
+  updateConfiguration(*g_config, programDir, kPortDialog);
+}

@@ -2,18 +2,22 @@
 // screen output path) and the Yes/No rule, on the screens run in-process.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/config_record.h"
 #include "config/setup_screens.h"
 #include "serial/uart_driver.h"
+#include "shell/port_parameters.h"
 #include "support/shell_rig.h"
 #include "ui/window.h"
 
 namespace {
 
 class SetupScreensTest : public shelltest::ShellTest {};
+
+const PortDialog kPortDialog = {changePortParameters, writePortSettings};
 
 std::string down(int n) {
   std::string keys;
@@ -34,7 +38,7 @@ TEST_F(SetupScreensTest, FlowControlSwitchesFollowTheScreenAtOnce) {
     SCOPED_TRACE(c.keys);
     xonXoffEnabled = 2, ctsRtsEnabled = 2, dsrDtrEnabled = 2;  // neither value
     shelltest::setKeys(down(11) + c.keys + "{Esc}");
-    EXPECT_EQ(modemSetupScreen(*g_config), 1);
+    EXPECT_EQ(modemSetupScreen(*g_config, kPortDialog), 1);
     EXPECT_TRUE(shelltest::keysUsed());
     EXPECT_EQ(xonXoffEnabled, c.xon);
     EXPECT_EQ(ctsRtsEnabled, c.cts);
@@ -68,6 +72,26 @@ TEST_F(SetupScreensTest, OnlyOpeningAnItemCountsAsAChange) {
   const uint16_t size = g_config->kermitPacketSize;
   EXPECT_EQ(kermitSetupScreen(*g_config), 1);
   EXPECT_EQ(g_config->kermitPacketSize, size);
+}
+
+TEST_F(SetupScreensTest, ComPortRowStoresTheConfirmedPortSettings) {
+  const char* const note = "NOTE: These COM port changes take effect only after restart";
+  const PhoneEntry before = g_config->defaultPhoneEntry;
+  shelltest::setKeys("{Enter}2{Esc}{Esc}");  // the dialog left on its second choice
+  EXPECT_EQ(modemSetupScreen(*g_config, kPortDialog), 1);
+  EXPECT_EQ(g_config->comPortIndex, 0);
+  EXPECT_EQ(std::memcmp(&g_config->defaultPhoneEntry, &before, sizeof before), 0);
+  EXPECT_FALSE(shelltest::appeared(note));
+
+  shelltest::setKeys("{Enter}297E2{wait 3000}x{Esc}");
+  EXPECT_EQ(modemSetupScreen(*g_config, kPortDialog), 1);
+  EXPECT_TRUE(shelltest::appeared(note));
+  EXPECT_EQ(g_config->comPortIndex, 1);
+  const PhoneEntry& e = g_config->defaultPhoneEntry;
+  EXPECT_EQ(e.baudIndex, 4);   // 9600
+  EXPECT_EQ(e.dataBits, 7);
+  EXPECT_EQ(e.parityIndex, 2);
+  EXPECT_EQ(e.stopBits, 2);
 }
 
 }  // namespace
