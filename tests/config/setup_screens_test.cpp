@@ -8,9 +8,11 @@
 
 #include "common/config_record.h"
 #include "config/setup_screens.h"
+#include "pc/dos.h"
 #include "serial/uart_driver.h"
 #include "shell/port_parameters.h"
 #include "support/shell_rig.h"
+#include "ui/message_box.h"
 #include "ui/window.h"
 
 namespace {
@@ -92,6 +94,19 @@ TEST_F(SetupScreensTest, ComPortRowStoresTheConfirmedPortSettings) {
   EXPECT_EQ(e.dataBits, 7);
   EXPECT_EQ(e.parityIndex, 2);
   EXPECT_EQ(e.stopBits, 2);
+}
+
+TEST_F(SetupScreensTest, AFailedSaveIsShownAndLeavingStillAsks) {
+  // "Save Configuration" into a directory that does not exist, then Esc: the error is
+  // shown, and the changes are still offered for saving.
+  shelltest::setKeys("R{wait 100}x{wait 100}yS{wait 3000}{Esc}{wait 100}n");
+  updateConfiguration(*g_config, "T:\\NO_SUCH\\", kPortDialog);
+  EXPECT_TRUE(shelltest::keysUsed());
+  EXPECT_EQ(shelltest::keysPastEnd(), 0);
+  EXPECT_TRUE(shelltest::appeared(errorCodeText(pc::dos::kErrNoPath)) ||
+              shelltest::appeared(errorCodeText(pc::dos::kErrNoEntry)));
+  EXPECT_TRUE(shelltest::appeared("Save configuration changes?"));
+  EXPECT_EQ(g_windowTop, nullptr);
 }
 
 }  // namespace
