@@ -85,6 +85,9 @@ int currentDrive() { return g_services.currentDrive(); }
 int setCurrentDrive(int drive) { return g_services.setCurrentDrive(drive); }
 std::string currentDirectory() { return g_services.currentDirectory(); }
 int changeDirectory(const std::string& path) { return g_services.changeDirectory(path); }
+int commitFile(File* file) { return g_services.commitFile(file); }
+int replaceFile(const std::string& from, const std::string& to) { return g_services.replaceFile(from, to); }
+SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes, const std::string& temporary, const std::string& backup) { return g_services.saveFileSafely(path, data, bytes, temporary, backup); }
 int runCommand(const std::string& commandLine) { return g_services.runCommand(commandLine); }
 std::string quoteArgument(const std::string& text) { return g_services.quoteArgument(text); }
 

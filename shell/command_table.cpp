@@ -35,7 +35,7 @@ constexpr CommandEntry kCommands[] = {
     {0x13, "Alt-R", "Run External Program", 1, 47, 10, externalProgramMenu},
     {0x1F, "Alt-S", "Session Capture On/Off", 1, 47, 11, swallowKey},  // until session capture
     {0x14, "Alt-T", "Change Terminal Emulation", 8, 47, 12, terminalTypeCommand},
-    {0x16, "Alt-U", "Update Configuration", 1, 47, 13, swallowKey},    // until the setup editor
+    {0x16, "Alt-U", "Update Configuration", 1, 47, 13, setupCommand},
     {0x11, "Alt-W", "Write Screen to File", 1, 47, 14, writeScreenCommand},
     {0x2D, "Alt-X", "EXit Vortel", 2, 47, 16, exitCommand},
     {0x51, "PgDn", "Download Files", 1, 47, 17, swallowKey},  // until the transfer prompts

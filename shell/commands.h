@@ -20,6 +20,7 @@ void terminalTypeCommand();      // Alt-T
 void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
+void setupCommand();             // Alt-U
 
 // Alt-X: asks "Exit from Vortel?"; the answer becomes quitRequested.
 void exitCommand();

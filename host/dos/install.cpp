@@ -48,6 +48,9 @@ void installDosServices() {
   s.setCurrentDrive = host::dos::setCurrentDrive;
   s.currentDirectory = host::dos::currentDirectory;
   s.changeDirectory = host::dos::changeDirectory;
+  s.commitFile = host::dos::commitFile;
+  s.replaceFile = host::dos::replaceFile;
+  s.saveFileSafely = host::dos::saveFileSafely;
   s.runCommand = host::dos::runCommand;
   s.quoteArgument = host::dos::quoteArgument;
   pc::dos::installServices(s);

@@ -2,16 +2,21 @@
 #pragma once
 #include <cstdint>
 #include "pc/backend/line.h"
+#include "pc/com_cards.h"
 
 namespace pc {
 
 constexpr uint16_t kComAddresses[8] = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x3E8, 0x2E8, 0x3E8, 0x2E8};
 constexpr int kComIrqs[8] = {4, 3, 4, 3, 2, 2, 5, 5};
 
-// Puts a UART for COM (index 0..7) at its address with the far end line (owned by the
-// caller); nullptr removes it, so the address reads 0xFF again.
+// Puts a UART for COM (index 0..7) at its address and IRQ (the standard ones unless
+// placeComPort chose others) with the far end line (owned by the caller); nullptr
+// removes it, so the address reads 0xFF again.
 void installComPort(int index, Line* line);
 void removeAllComPorts();
+
+// Back to the standard addresses and IRQs (tests).
+void resetComPortPlaces();
 
 class Uart16550;
 // The UART installed for COM (index 0..7), nullptr for none.
