@@ -1,10 +1,11 @@
-// DOS services as the program sees them, on the host's files: DOS paths (drives, "\" or
-// "/", names found without regard to case), the device names, open modes with text-mode
-// translation, directory search, disk space, dates, the current drive and directory, the critical-error hook,
-// the command interpreter and the printer. Failures set dosError() to the program's
-// error numbers (2 "No such file or directory", 5 "Permission denied", 35 "File already
-// exists", ...). The host's side (drive mapping, and the services themselves, which
-// the host installs at start-up) is in pc/backend/dos.h.
+// DOS services as the program sees them, on the host's files: DOS paths (drives, "\"
+// or "/", names found without regard to case), the device names, open modes with
+// text-mode translation, directory search, disk space, dates, the current drive and
+// directory, the critical-error hook, the command interpreter and the printer. Failures
+// set dosError() to the program's error numbers (2 "No such file or directory", 5
+// "Permission denied", 35 "File already exists", ...). The host's side (drive mapping,
+// and the services themselves, which the host installs at start-up) is in
+// pc/backend/dos.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>

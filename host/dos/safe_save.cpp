@@ -21,7 +21,8 @@ bool copyFile(const std::string& from, const std::string& to) {
   bool ok = out != nullptr;
   char buffer[8192];
   size_t n;
-  while (ok && (n = host::dos::read(in, buffer, sizeof buffer)) > 0) ok = host::dos::write(out, buffer, n) == n;
+  while (ok && (n = host::dos::read(in, buffer, sizeof buffer)) > 0)
+    ok = host::dos::write(out, buffer, n) == n;
   ok = ok && !host::dos::hasError(in);
   host::dos::close(in);
   if (out) {
