@@ -5,6 +5,7 @@
 #include "dialer/phone_directory.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
+#include "services/sound.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
 #include "transfer/dispatcher.h"
@@ -15,6 +16,8 @@ void resetProgramState() {
   resetSessionState();
   resetGuessedFileName();
   resetReceivedTail();
+  resetXoffNotice();
+  resetBell();
   initScriptState();
   setCaptureState(kCaptureClosed);
   clearCapturedBytes();

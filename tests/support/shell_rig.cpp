@@ -24,6 +24,7 @@
 #include "serial/uart_driver.h"
 #include "shell/program_reset.h"
 #include "shell/session_state.h"
+#include "shell/terminal_loop.h"
 #include "support/dos_temp_drive.h"
 #include "support/key_script.h"
 #include "support/ui_screen.h"
