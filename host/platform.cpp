@@ -22,7 +22,7 @@
 #include "pc/backend/machine.h"
 #include "pc/backend/speaker.h"
 #include "pc/program_exit.h"
-#include "pc/video.h"
+#include "pc/backend/video.h"
 
 namespace host {
 namespace fs = std::filesystem;

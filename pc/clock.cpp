@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "pc/backend/device.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 namespace pc {
 namespace {

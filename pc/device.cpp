@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/backend/clock.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 namespace pc {
 namespace {

@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "pc/backend/clock.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
+#include "pc/backend/io.h"
 
 namespace pc {
 namespace {

@@ -16,7 +16,7 @@
 #include "pc/backend/clock.h"
 #include "pc/backend/device.h"
 #include "pc/backend/dos.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 #include "pc/backend/keyboard.h"
 #include "pc/backend/machine.h"
 #include "pc/video.h"
