@@ -31,7 +31,7 @@ struct ScrollbackBuffer {
 ScrollbackBuffer g_ring{};
 uint16_t g_lineLength = 0;
 
-uint16_t forward(uint16_t i) { return static_cast<uint16_t>((i + 1) % kScrollbackSize); }
+uint16_t forward(uint16_t i) { return i == kScrollbackSize - 1 ? 0 : static_cast<uint16_t>(i + 1); }
 uint16_t backward(uint16_t i) { return i == 0 ? kScrollbackSize - 1 : static_cast<uint16_t>(i - 1); }
 
 void store(uint8_t ch) {

@@ -39,7 +39,7 @@ int closeFile(bool failureKnown) {
 }
 
 // The buffered bytes to the file and on to the host. The buffer is emptied first, so a
-// block is written once even if the exit path comes in while a message is up.
+// block is written once even if the exit on a signal comes in while a message is up.
 bool writeBuffer() {
   size_t count = g_capture.count;
   emptyBuffer();
@@ -94,10 +94,13 @@ bool captureOpen(const char* name) {
 }
 
 void captureWrite(uint8_t byte) {
-  if (g_capture.state != kCaptureRecording) return;
-  g_capture.buffer[g_capture.count++] = byte;
-  g_capture.empty = 0;
-  if (g_capture.count >= kCaptureBufferSize) captureFlush();
+  SessionCapture& c = g_capture;
+  if (c.state != kCaptureRecording) return;
+  uint16_t count = c.count;
+  c.buffer[count++] = byte;
+  c.count = count;
+  if (count == 1) c.empty = 0;  // set only by the first byte after a flush
+  if (count >= kCaptureBufferSize) captureFlush();
 }
 
 void captureFlush() {
@@ -121,16 +124,6 @@ int captureShutdown() {
   captureFlush();
   if (g_capture.state == kCaptureClosed) return 0;  // the flush failed and closed it
   return captureClose();
-}
-
-bool captureSaveQuietly() {
-  if (g_capture.state == kCaptureClosed) return true;
-  bool saved = g_capture.empty || writeBuffer();
-  emptyBuffer();
-  saved = pc::dos::close(g_capture.file) == 0 && saved;
-  g_capture.file = nullptr;
-  g_capture.state = kCaptureClosed;
-  return saved;
 }
 
 uint16_t captureState() { return g_capture.state; }

@@ -36,10 +36,6 @@ void captureFlush();
 int captureClose();
 // Flush, then close, when open; 1 when nothing was open.
 int captureShutdown();
-// For an exit that cannot show messages (a signal): writes what is buffered and closes the
-// file without any notice. True when everything reached the file (or nothing was open).
-bool captureSaveQuietly();
-
 uint16_t captureState();
 const SessionCapture& sessionCapture();
 // Tests: closes the file without writing and puts everything back to the start values.
