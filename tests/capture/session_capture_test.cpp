@@ -20,17 +20,8 @@ namespace {
 
 using shelltest::appeared;
 using shelltest::appearanceOrder;
+using textfiles::asTextModeStores;
 using textfiles::readFile;
-
-// Text mode: every LF reaches the file as CR LF.
-std::string asStored(const std::string& received) {
-  std::string out;
-  for (char c : received) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 class SessionCaptureTest : public shelltest::ShellTest {
  protected:
@@ -66,7 +57,7 @@ TEST_F(SessionCaptureTest, StreamIsStoredAsReceivedAfterWhatTheFileHeld) {
   EXPECT_EQ(sessionCapture().count, stream.size() % 1024);
   EXPECT_EQ(captureShutdown(), 1);
   EXPECT_EQ(captureState(), kCaptureClosed);
-  EXPECT_EQ(captured(), "earlier\r\n" + asStored(stream));
+  EXPECT_EQ(captured(), "earlier\r\n" + asTextModeStores(stream));
   EXPECT_TRUE(appeared("Closing Session Capture file"));
 }
 
