@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 
+#include "pc/dos.h"
 #include "support/shell_rig.h"
+#include "support/text_files.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -48,6 +54,32 @@ TEST_F(ScrollbackTest, RingKeepsTheNewest6143Bytes) {
   EXPECT_EQ(scrollbackText(), stored.substr(stored.size() - 6143));
   add("Z");
   EXPECT_EQ(scrollbackText(), stored.substr(stored.size() - 6142) + "Z");
+}
+
+// W in the viewer when the file cannot take the text: a read-only file is not opened, and
+// a full disk (the host's /dev/full) is told rather than passed over.
+TEST_F(ScrollbackTest, WritingThatFailsIsReported) {
+  std::ofstream(hostPath("RO.TXT"), std::ios::binary) << "kept";
+  ASSERT_EQ(chmod(hostPath("RO.TXT").c_str(), 0444), 0);
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read-only file", "wT:\\RO.TXT{Enter}{Esc}", "Error opening Scroll Back file"},
+      {"full disk", "w/dev/full{Enter}{Esc}", errorCodeText(pc::dos::kErrNoSpace)},
+  };
+  add(std::string(3000, 'q') + "\r");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shelltest::clearScreenLog();
+    shelltest::setKeys(c.keys);
+    scrollbackView();
+    EXPECT_TRUE(shelltest::keysUsed());
+    EXPECT_TRUE(shelltest::appeared(c.message)) << c.message;
+  }
+  EXPECT_EQ(textfiles::readFile(hostPath("RO.TXT")), "kept");
 }
 
 }  // namespace
