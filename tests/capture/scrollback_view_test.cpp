@@ -3,6 +3,7 @@
 // ring keeps only the newest bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "support/altkeys_vortel.h"
 #include "support/harness_home.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -128,7 +130,9 @@ TEST(ScrollbackView, EmptyBufferThenLongLineBrokenAt80) {
 TEST(ScrollbackView, RingKeepsTheNewestBytesAndWritingAppends) {
   altkeys::VortelHome home;
   std::string text, stored;
-  for (int n = 0; n < 200; ++n) {
+  // The newest cell lands a few hundred bytes past the ring's index 0, so that End walks
+  // back across the wrap.
+  for (int n = 0; stored.size() < 6144 + 300; ++n) {
     std::string line = "ring line " + std::to_string(n) + " with some text to fill it";
     text += line + "\r\n";
     stored += line + "\r";
@@ -140,12 +144,17 @@ TEST(ScrollbackView, RingKeepsTheNewestBytesAndWritingAppends) {
   std::ofstream(home.file("RING.TXT"), std::ios::binary) << "earlier\r\n";
 
   std::string keys = "g{until THE END}{wait 200}{Alt-K}{until Scroll Back Buffer}{wait 200}{dump home}";
-  keys += "w{until Write ScrollBack Buffer}RING.TXT{Enter}{wait 300}{Esc}";
+  keys += "w{until Write ScrollBack Buffer}RING.TXT{Enter}{wait 300}{End}{wait 200}{dump end}{Esc}";
   ASSERT_EQ(far.run(keys), 0) << home.diagnostics();
 
   std::vector<std::string> first;
   for (size_t at = 0; first.size() < 21; at = kept.find('\r', at) + 1) first.push_back(kept.substr(at, kept.find('\r', at) - at));
   expectText(home.dump("home"), first, "the oldest kept bytes start mid-line");
+  std::string keptLines = kept;
+  std::replace(keptLines.begin(), keptLines.end(), '\r', '\n');
+  std::vector<std::string> last = textfiles::lines(keptLines);
+  last.erase(last.begin(), last.end() - 20);
+  expectText(home.dump("end"), last, "End walks back across the ring's wrap");
   std::string file = "earlier\r\n";
   for (char c : kept) file += c == '\r' ? std::string("\r\r\n") : std::string(1, c);
   EXPECT_EQ(altkeys::readFile(home.file("RING.TXT")), file);
