@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialer/entry_choices.h"
 #include "pc/dos.h"
 #include "ui/critical_error.h"
 #include "ui/message_box.h"
+#include "ui/pick_list.h"
 #include "ui/prompts.h"
 #include "ui/strings.h"
 #include "ui/window.h"

@@ -36,6 +36,7 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x19, portCommand},          // Alt-P
     {0x10, quickRedialCommand},   // Alt-Q
     {0x13, externalProgramMenu},  // Alt-R
+    {0x16, setupCommand},         // Alt-U
     {0x14, terminalTypeCommand},  // Alt-T
     {0x11, writeScreenCommand},   // Alt-W
     {0x3B, helpCommand},          // F1
@@ -45,7 +46,6 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x25, scrollbackView},       // Alt-K
     {0x1F, captureKeyCommand},    // Alt-S
     {0x24, swallowKey},           // Alt-J, until scripts can be joined
-    {0x16, swallowKey},           // Alt-U, until the setup editor
     {0x49, swallowKey},           // PgUp, until the transfer prompts
     {0x51, swallowKey},           // PgDn, until the transfer prompts
     {0x22, swallowKey},   // Alt-G

@@ -19,3 +19,4 @@ void terminalTypeCommand();      // Alt-T
 void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
+void setupCommand();             // Alt-U

@@ -168,32 +168,40 @@ TEST_F(PhoneFileTest, SaveKilledAtAnyMomentLeavesACompleteList) {
   }
 }
 
+enum class Outcome { Killed, Finished, NoTracing };
+
 // Runs `work` in a child that is killed as it enters its system call number `step`
-// (from 1, counted from the start of `work`). True when the child was killed, false
-// when `work` finished before reaching that call.
-bool killedAtSystemCall(int step, const std::function<void()>& work) {
+// (from 1, counted from the start of `work`): Killed, or Finished when `work` ended
+// before reaching that call.
+Outcome killedAtSystemCall(int step, const std::function<void()>& work) {
+  constexpr int kNotTraced = 77;
   pid_t child = fork();
-  if (child < 0) ADD_FAILURE() << "fork failed";
+  if (child < 0) return Outcome::NoTracing;
   if (child == 0) {
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNotTraced);
     raise(SIGSTOP);
     work();
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  if (!WIFSTOPPED(status) ||
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return Outcome::NoTracing;
+  }
   bool entering = true;
   int calls = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
-    if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) return Outcome::Finished;
     if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
     if (entering && ++calls == step) {
       kill(child, SIGKILL);
       ptrace(PTRACE_CONT, child, nullptr, nullptr);
       waitpid(child, &status, 0);
-      return true;
+      return Outcome::Killed;
     }
     entering = !entering;
   }
@@ -217,7 +225,8 @@ TEST_F(PhoneFileTest, SaveKilledAtEveryStepThenRestartedLosesNoEntry) {
     SCOPED_TRACE("killed at system call " + std::to_string(step));
     for (const char* name : {"VORTEL.PHN", "PHONE.OLD", "PHONE.$$$"}) unlink(host(name).c_str());
     make("VORTEL.PHN", versionBytes(0));
-    bool killed = killedAtSystemCall(step, twoSaves);
+    Outcome outcome = killedAtSystemCall(step, twoSaves);
+    if (outcome == Outcome::NoTracing) GTEST_SKIP() << "this system does not let a test trace its child";
 
     // A fresh start: recovery, load, and an edit saved.
     releasePhoneDirectory();
@@ -230,7 +239,7 @@ TEST_F(PhoneFileTest, SaveKilledAtEveryStepThenRestartedLosesNoEntry) {
     phoneDirectory.changed = 1;
     ASSERT_EQ(savePhoneFile(config_.phoneFilePath), 1);
     EXPECT_EQ(dostest::readHostFile(path), loaded);
-    if (!killed) break;
+    if (outcome == Outcome::Finished) break;
   }
   EXPECT_GT(step, 10);  // the saves made system calls to be killed at
   EXPECT_LT(step, 2000);
