@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -63,8 +64,19 @@ Figure measure(Body body) {
   return {bench::cpuSeconds() - cpu0, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()};
 }
 
-void receiveAll(const std::string& stream) {
-  for (char c : stream) receiveByte(static_cast<uint8_t>(c));
+constexpr size_t kSlice = 1000000;
+
+void receiveAll(std::string_view bytes) {
+  for (char c : bytes) receiveByte(static_cast<uint8_t>(c));
+}
+
+long long fileLength(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  std::fseek(f, 0, SEEK_END);
+  long long length = std::ftell(f);
+  std::fclose(f);
+  return length;
 }
 
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -107,28 +119,31 @@ int main(int argc, char** argv) {
   std::vector<double> offCpu, onCpu, offWall, onWall, scrollCpu, aloneCpu, ratios;
   long long fileBytes = 0;
   for (int r = 0; r < rounds; ++r) {
-    Figure off = measure([&] { receiveAll(stream); });
-    if (!captureOpen(file.c_str())) {
-      std::fprintf(stderr, "bench_capture_cost: cannot open %s\n", file.c_str());
-      return 1;
+    // The two ways alternate every megabyte, so that both meet the same load on a busy
+    // machine.
+    Figure off{0, 0}, on{0, 0};
+    for (size_t at = 0; at < stream.size(); at += kSlice) {
+      std::string_view slice(stream.data() + at, std::min(kSlice, stream.size() - at));
+      Figure closed = measure([&] { receiveAll(slice); });
+      if (!captureOpen(file.c_str())) {
+        std::fprintf(stderr, "bench_capture_cost: cannot open %s\n", file.c_str());
+        return 1;
+      }
+      Figure recording = measure([&] {
+        receiveAll(slice);
+        captureFlush();
+      });
+      resetSessionCapture();
+      off.cpu += closed.cpu, off.wall += closed.wall;
+      on.cpu += recording.cpu, on.wall += recording.wall;
     }
-    Figure on = measure([&] {
-      receiveAll(stream);
-      captureFlush();
-    });
-    resetSessionCapture();
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-      std::fseek(f, 0, SEEK_END);
-      fileBytes = std::ftell(f);
-      std::fclose(f);
-    }
+    fileBytes = fileLength(file);
     unlink(file.c_str());
     captureOpen(file.c_str());
     Figure alone = measure([&] {
       for (char c : stream) captureWrite(static_cast<uint8_t>(c));
       captureFlush();
     });
-    aloneCpu.push_back(alone.cpu);
     resetSessionCapture();
     unlink(file.c_str());
     Figure scroll = measure([&] {
@@ -140,6 +155,7 @@ int main(int argc, char** argv) {
     onCpu.push_back(on.cpu);
     onWall.push_back(on.wall);
     scrollCpu.push_back(scroll.cpu);
+    aloneCpu.push_back(alone.cpu);
   }
   rmdir(dir);
 
@@ -152,8 +168,6 @@ int main(int argc, char** argv) {
               mb / median(onWall), fileBytes);
   std::printf("scrollback alone:  CPU %.3f s\n", scroll);
   std::printf("capture alone:     CPU %.3f s\n", median(aloneCpu));
-  // Each round runs both ways back to back, so the per-round ratio is the steadier figure
-  // on a busy machine.
   double ratio = median(ratios);
   std::printf("capture costs %+.1f%% CPU (median of the rounds' ratios; medians of the times: %+.1f%%)\n",
               (ratio - 1) * 100.0, (on - off) / off * 100.0);
