@@ -23,8 +23,7 @@ void resetProgramState() {
   resetEmulations();
   clearCriticalError();
   initScriptState();
-  setCaptureState(kCaptureClosed);
-  clearCapturedBytes();
-  clearScrollbackCharacters();
+  resetSessionCapture();
+  resetScrollback();
   clearTransferCalls();
 }
