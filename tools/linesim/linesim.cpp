@@ -263,26 +263,25 @@ int main(int argc, char** argv) {
       }
     }
 
-    // The end: B has exited (and A, when it is a program), and nothing is in flight.
-    bool sidesDone = bDone && (a.pid < 0 || aDone);
+    // The end: a side is finished when its program has exited (side A of an exec: line
+    // counts as finished), its output has been read to the end and delivered.
+    bool bFinished = bDone && !ba.senderOpen && ba.inFlight.empty();
+    bool aFinished = a.pid < 0 || (aDone && !ab.senderOpen && ab.inFlight.empty());
+    if (bFinished && aFinished) break;
+    // Children gone but a pipe still held open (by a grandchild): give it a second.
+    if (bDone && (a.pid < 0 || aDone)) {
+      if (endAt < 0) endAt = t + 1;
+      if (t >= endAt) break;
+    }
+    // One side done: the other gets its remaining bytes and then end of input.
     bool inputGone = a.pid < 0 && !ab.senderOpen;  // vortel closed the line
-    if (inputGone && b.in >= 0 && ab.inFlight.empty()) {
+    if ((inputGone || aDone) && ab.inFlight.empty() && !ab.senderOpen && b.in >= 0) {
       close(b.in);
       b.in = ab.to = -1;
     }
-    if (sidesDone && ab.inFlight.empty() && ba.inFlight.empty()) {
-      if (endAt < 0) endAt = t + 0.05;  // let the last bytes out of the pipes
-      if (t >= endAt && !ba.senderOpen && !ab.senderOpen) break;
-      if (t >= endAt + 1) break;
-    }
-    // One side done: the other gets its remaining bytes and then end of input.
     if (bDone && a.pid > 0 && ba.inFlight.empty() && !ba.senderOpen && a.in >= 0) {
       close(a.in);
       a.in = ba.to = -1;
-    }
-    if (aDone && ab.inFlight.empty() && !ab.senderOpen && b.in >= 0) {
-      close(b.in);
-      b.in = ab.to = -1;
     }
 
     // Sleep until a sender has bytes, a byte arrives, or a timer.
