@@ -20,3 +20,5 @@ void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
 void setupCommand();             // Alt-U
+void uploadCommand();            // PgUp
+void downloadCommand();          // PgDn
