@@ -58,12 +58,16 @@ class WindowedSender {
     while (ackedBlock_ < endBlock_) {
       bool busy = sendWithinWindow();
       showTransferStatus(errors_, checkType(), status_);
-      int byte;
-      while ((byte = readByte()) >= 0) {
-        busy = true;
-        if (!takeReply(static_cast<uint8_t>(byte))) return 1;
+      if (!takeWaitingReplies(busy)) return 1;
+      if (ackedBlock_ >= endBlock_) break;
+      if (checkTransferAbort(errors_, 9, status_)) {
+        // A receiver may hang up right after its last ACK: take what it sent first.
+        if (status_ != -kStatusLostCarrier) return 1;
+        for (int byte; ackedBlock_ < endBlock_ && (byte = readByteTimed(1)) >= 0;)
+          if (!takeReply(static_cast<uint8_t>(byte))) return 1;
+        if (ackedBlock_ < endBlock_) return 1;
+        break;
       }
-      if (checkTransferAbort(errors_, 9, status_)) return 1;
       if (transferSeconds() - lastSent_ >= 10) {
         status_ = kStatusWaitingResponse;
         ++errors_;
@@ -115,6 +119,15 @@ class WindowedSender {
     }
     ++nextBlock_;
     lastSent_ = transferSeconds();
+    return true;
+  }
+
+  // Every byte waiting in the receive buffer through the parser; false to end.
+  bool takeWaitingReplies(bool& busy) {
+    for (int byte; (byte = readByte()) >= 0;) {
+      busy = true;
+      if (!takeReply(static_cast<uint8_t>(byte))) return false;
+    }
     return true;
   }
 
