@@ -16,6 +16,7 @@
 #include "transfer/protocol_list.h"
 #include "transfer/sealink.h"
 #include "transfer/transfer_values.h"
+#include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
 
 namespace transferpeer {
@@ -41,6 +42,7 @@ int runRole(const Role& role) {
   std::snprintf(path, sizeof path, "%s", role.path.c_str());
   switch (role.protocol) {
     case kProtocolSealink: return role.send ? sealinkSend(path) : sealinkReceive(path);
+    case kProtocolXmodem: return role.send ? xmodemSend(path, false) : xmodemReceive(path, false);
     case kProtocolYmodem: return role.send ? ymodemSend(path, false) : ymodemReceive(path, false);
     case kProtocolYmodemG: return role.send ? ymodemSend(path, true) : ymodemReceive(path, true);
     default: return 1;
@@ -77,7 +79,11 @@ std::string peerWiring(const Role& role, const std::string& lineOptions) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   self[n > 0 ? n : 0] = 0;
-  return std::string("exec:exec " VORTEL_BIN_DIR "/linesim ") + lineOptions + " -- sh -c 'exec \"" + self +
+  // Test and benchmark programs live in build/tests and build/bench, linesim in build/bin.
+  std::string build = self;
+  build = build.substr(0, build.rfind('/'));
+  build = build.substr(0, build.rfind('/'));
+  return "exec:exec " + build + "/bin/linesim " + lineOptions + " -- sh -c 'exec \"" + self +
          "\" --gtest_filter=TransferPeer.FarEnd 3<&0 4>&1 >/dev/null 2>&1'";
 }
 

@@ -4,12 +4,10 @@
 #pragma once
 #include <string>
 
-#include "support/serial_line_rig.h"
-
 namespace transferpeer {
 
-// The far end's routine: protocol 1 (SEAlink-derived), 4 (Ymodem) or 5 (Ymodem-G);
-// send takes a pattern, receive a directory.
+// The far end's routine: protocol 1 (SEAlink-derived), 2 (Xmodem), 4 (Ymodem) or 5
+// (Ymodem-G); batch senders take a pattern and receivers a directory, Xmodem a file.
 struct Role {
   int protocol;
   bool send;
@@ -20,7 +18,8 @@ struct Role {
 int runRole(const Role& role);
 
 // In the far-end copy (started with --gtest_filter=TransferPeer.FarEnd, so a test
-// program using the rig defines TEST(TransferPeer, FarEnd) calling this) (VORTEL_TRANSFER_PEER set): wires COM1 to descriptors 3 and 4,
+// program using the rig defines TEST(TransferPeer, FarEnd) calling this; a benchmark
+// calls it first thing in main) (VORTEL_TRANSFER_PEER set): wires COM1 to descriptors 3 and 4,
 // runs the role and leaves the process with its result. Does nothing otherwise.
 void runPeerIfAsked();
 
