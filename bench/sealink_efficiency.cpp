@@ -46,7 +46,11 @@ double pairRun(const fs::path& dir, const std::string& line, int protocol, const
   fs::remove(dir / "report.txt");
   std::string got = bench::readWhole(down / "f.bin");
   bool intact = batch ? got == data : got.compare(0, data.size(), data) == 0;
-  return result == 0 && intact && bench::reportValue(report, "status_b") == 0 ? seconds : -1;
+  bool ok = result == 0 && intact && bench::reportValue(report, "status_b") == 0;
+  if (!ok)
+    std::fprintf(stderr, "sealink_efficiency: protocol %d: result %d, %zu of %zu bytes arrived; %s\n", protocol, result,
+                 got.size(), data.size(), report.c_str());
+  return ok ? seconds : -1;
 }
 
 }  // namespace

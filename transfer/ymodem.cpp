@@ -19,15 +19,20 @@ constexpr int kPathSize = 256;
 
 uint8_t startByte(bool streaming) { return streaming ? kStreamStart : kCrcStart; }
 
-// Sends block 0 until the receiver takes it; in G mode it is taken at once.
-bool sendHeader(const uint8_t* header, bool streaming, int& status, int& errors) {
+// Sends block 0 until the receiver takes it; in G mode it is taken at once. `last` marks
+// the empty block 0 that ends the batch.
+bool sendHeader(const uint8_t* header, bool last, bool streaming, int& status, int& errors) {
   const char acceptable[] = {static_cast<char>(kNak), static_cast<char>(kAck),
                              static_cast<char>(startByte(streaming)), 0};
   for (;;) {
     sendBlock(0, true, false, header);
     if (streaming) return true;
     uint8_t reply = 0;
-    if (!waitForReply(reply, status, errors, kCheckCrc16, acceptable)) return false;
+    if (!waitForReply(reply, status, errors, kCheckCrc16, acceptable)) {
+      // A receiver may hang up right after acknowledging the end of the batch; its ACK can
+      // still be on its way in when the carrier drop is seen.
+      return last && status == -kStatusLostCarrier && readByteTimed(1) == kAck;
+    }
     if (reply == kAck) return true;
     ++errors;
     status = kStatusWaitingAck;
@@ -70,7 +75,7 @@ int ymodemSend(const char* pattern, bool streaming) {
     bool sent = waitForReply(reply, status, errors, kCheckCrc16, start);
     if (sent) {
       purgeReceive();
-      sent = sendHeader(header, streaming, status, errors);
+      sent = sendHeader(header, !more, streaming, status, errors);
     }
     if (sent && !more) {
       status = kStatusEndOfTransfer;
