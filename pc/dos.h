@@ -95,9 +95,11 @@ int replaceFile(const std::string& from, const std::string& to);
 //  1. the data go to `temporary` (a name in the same directory; an earlier one is
 //     removed) and are committed to the disk;
 //  2. when `backup` is not empty and `path` exists, `backup` becomes the old file
-//     (an earlier backup is removed first);
+//     (an earlier backup is removed first; a backup that cannot be made, a read-only
+//     one for example, does not stop the save);
 //  3. `temporary` replaces `path` in one step (replaceFile).
-// A read-only `path` is not replaced (kErrAccess, as opening it for writing would).
+// Without a backup a read-only `path` is not replaced (kErrAccess, as opening it for
+// writing would); with one it becomes the backup, as renaming it would.
 // On failure the temporary file is removed, `path` is untouched and dosError() holds
 // the number; the result tells which step failed.
 enum class SafeSave { Saved, NotCreated, NotWritten, NotReplaced };

@@ -22,6 +22,7 @@
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/session_state.h"
+#include "shell/terminal_loop.h"
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
 #include "transfer/dispatcher.h"
@@ -198,14 +199,15 @@ void ShellTest::SetUp() {
   localEchoOn = quitRequested = 0;
   timedEventWaiting = 0;
   xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
-  setCaptureState(kCaptureClosed);
-  clearCapturedBytes();
-  clearScrollbackCharacters();
+  resetSessionCapture();
+  resetScrollback();
   clearTransferCalls();
   initScriptState();
+  resetXoffNotice();
 }
 
 void ShellTest::TearDown() {
+  resetSessionCapture();
   shutdownPort();
   xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
   pc::removeDevice(&g_log);
