@@ -103,6 +103,9 @@ TEST(ReceivedName, OnlyTheLastComponentAndNeverDotOrDotDot) {
   EXPECT_EQ(std::string(name), "abc");
   EXPECT_TRUE(confineReceivedName("abcdefghijkl", 12, name, sizeof name));
   EXPECT_EQ(std::string(name), "abcdefg");  // cut to the room given
+  EXPECT_TRUE(confineReceivedName("abcdef  xyz", 11, name, sizeof name));
+  EXPECT_EQ(std::string(name), "abcdef");   // no blank left at the cut
+  EXPECT_FALSE(confineReceivedName("..xyz", 5, name, 3));  // a cut that would leave ".."
 }
 
 // A name, its NUL and the fields after it.

@@ -295,15 +295,11 @@ int main(int argc, char** argv) {
       if (d->senderOpen && d->lineFreeAt - t < lookAhead) fds.push_back({d->from, POLLIN, 0});
       if (!d->inFlight.empty() && d->inFlight.front().first <= t && d->to >= 0) fds.push_back({d->to, POLLOUT, 0});
     }
-    int ms = static_cast<int>(std::ceil(wake * 1000));
-    if (!fds.empty() || ms > 0) {
-      if (ms > 0 && fds.empty()) {
-        struct timespec ts{0, static_cast<long>(std::min(wake, 0.05) * 1e9)};
-        nanosleep(&ts, nullptr);
-      } else {
-        poll(fds.data(), fds.size(), ms);
-      }
-    }
+    // Microsecond timeouts: a millisecond granularity would add up to a millisecond to
+    // every byte's delivery.
+    if (wake < 0) wake = 0;
+    struct timespec ts{static_cast<time_t>(wake), static_cast<long>((wake - std::floor(wake)) * 1e9)};
+    if (!fds.empty() || wake > 0) ppoll(fds.data(), fds.size(), &ts, nullptr);
   }
 
   double elapsed = now();
