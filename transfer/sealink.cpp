@@ -349,9 +349,11 @@ int sealinkReceive(const char* directory) {
     uint32_t total = 0;
     const int64_t start = transferSeconds();
     int expected = 1, lastGood = 0;
-    bool unconfirmedEot = false, complete = false;
+    bool complete = false;
     for (;;) {
-      int got = waitForBlockStart(kReceiveEotToCaller, reply, unconfirmedEot ? expected : lastGood, status, errors,
+      // An ACK names the last good block; a NAK names the block wanted next, which is
+      // where the sender goes back to.
+      int got = waitForBlockStart(kReceiveEotToCaller, reply, reply == kAck ? lastGood : expected, status, errors,
                                   crc, oneK);
       if (got == 0) break;
       if (got == 4) {
@@ -361,10 +363,8 @@ int sealinkReceive(const char* directory) {
           break;
         }
         ++errors;
-        unconfirmedEot = true;
         reply = badReply();
       } else {
-        unconfirmedEot = false;
         int result = receiveBlockBody(buffer, expected, 128, crc, status, errors);
         if (result == kBlockGood) {
           if (!writeReceivedBlock(file, buffer, total, 0, 128, start)) {

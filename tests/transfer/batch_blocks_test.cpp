@@ -218,6 +218,29 @@ TEST_F(BatchBlocks, SealinkReceiverAsksAgainWhenTheEndIsNotConfirmed) {
   EXPECT_EQ(dostest::readHostFile(host("DL/A.BIN")), text(10));
 }
 
+// A NAK names the block the receiver wants, so the sender goes back to exactly that one.
+TEST_F(BatchBlocks, SealinkReceiverNaksTheBlockItWants) {
+  std::string header(128, '\0');
+  header[0] = static_cast<char>(200);
+  header.replace(8, 5, "B.BIN");
+  std::string bad = frame(2, text(72), true, 128);
+  bad[40] ^= 0x01;
+  at(100, frame(0, header, true, 128));
+  at(300, frame(1, text(128), true, 128));
+  at(500, bad);
+  at(700, frame(2, text(72), true, 128));
+  at(900, std::string(1, kEot));
+  at(1100, std::string(1, kEot));
+  at(3500, std::string(1, kEot));
+  at(3700, std::string(1, kEot));
+  makeDir("DL");
+  EXPECT_EQ(sealinkReceive("T:\\DL\\"), 0);
+  EXPECT_EQ(sent(), numbered('C', 0) + numbered(kAck, 0) + numbered(kAck, 1) + numbered('C', 2) +
+                        numbered(kAck, 2) + numbered('C', 3) + numbered(kAck, 3) + numbered('C', 0) +
+                        numbered('C', 0) + numbered(kAck, 0));
+  EXPECT_EQ(dostest::readHostFile(host("DL/B.BIN")), text(128) + text(72));
+}
+
 std::string ymodemHeader(const std::string& name, size_t length) {
   std::string h = name + '\0' + std::to_string(length) + " 0 0 0";
   h.resize(128, '\0');
