@@ -323,15 +323,7 @@ int sealinkReceive(const char* directory) {
             showTransferFileName(path, kDirectionReceive);
             showTransferEstimate(littleEndian(header), 15);
           }
-        } else if (result == kBlockOutOfSequence || result == kBlockNumberMismatch ||
-                   result == kBlockCheckFailed) {
-          reply = badReply();
-          ++errors;
-        } else if (result == kBlockRepeat) {
-          reply = kAck;
-          ++errors;
-        } else {
-          if (status >= 0) status = -kStatusTooManyErrors;
+        } else if (!replyToBadBlock(result, badReply(), reply, errors, status)) {
           failed = true;
           break;
         }
@@ -376,15 +368,7 @@ int sealinkReceive(const char* directory) {
           lastGood = expected;
           expected = (expected + 1) & 0xFF;
           errors = 0;
-        } else if (result == kBlockOutOfSequence || result == kBlockNumberMismatch ||
-                   result == kBlockCheckFailed) {
-          reply = badReply();
-          ++errors;
-        } else if (result == kBlockRepeat) {
-          reply = kAck;
-          ++errors;
-        } else {
-          if (status >= 0) status = -kStatusTooManyErrors;
+        } else if (!replyToBadBlock(result, badReply(), reply, errors, status)) {
           break;
         }
       }

@@ -145,14 +145,7 @@ int ymodemReceive(const char* directory, bool streaming) {
           reply = start;
           break;
         }
-        if (result == kBlockOutOfSequence || result == kBlockNumberMismatch || result == kBlockCheckFailed) {
-          reply = start;
-          ++errors;
-        } else if (result == kBlockRepeat) {
-          reply = kAck;
-          ++errors;
-        } else {
-          if (status >= 0) status = -kStatusTooManyErrors;
+        if (!replyToBadBlock(result, start, reply, errors, status)) {
           failed = true;
           break;
         }
@@ -193,15 +186,7 @@ int ymodemReceive(const char* directory, bool streaming) {
         reply = kAck;
         expected = (expected + 1) & 0xFF;
         errors = 0;
-      } else if (result == kBlockOutOfSequence || result == kBlockNumberMismatch ||
-                 result == kBlockCheckFailed) {
-        reply = start;
-        ++errors;
-      } else if (result == kBlockRepeat) {
-        reply = kAck;
-        ++errors;
-      } else {
-        if (status >= 0) status = -kStatusTooManyErrors;
+      } else if (!replyToBadBlock(result, start, reply, errors, status)) {
         break;
       }
       if (errors > errorLimit) {
