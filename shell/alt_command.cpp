@@ -25,6 +25,7 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x21, lineFeedCommand},      // Alt-F
     {0x23, hangUpKeyCommand},     // Alt-H
     {0x17, modemCommandMenu},     // Alt-I
+    {0x24, joinScriptCommand},    // Alt-J
     {0x26, lineStatusCommand},    // Alt-L
     {0x32, manualDialCommand},    // Alt-M
     {0x18, dosShellCommand},      // Alt-O
@@ -37,7 +38,6 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x3C, sendNameCommand},      // F2
     {0x3D, sendPasswordCommand},  // F3
     {0x3E, sendTagLineCommand},   // F4
-    {0x24, swallowKey},           // Alt-J, until scripts can be joined
     {0x25, swallowKey},           // Alt-K, until the scrollback viewer
     {0x1F, swallowKey},           // Alt-S, until session capture
     {0x16, swallowKey},           // Alt-U, until the setup editor
