@@ -380,17 +380,17 @@ TEST_F(InterpreterTest, TransfersGetThePathsAndTheResult) {
     int direction, protocol;
     std::string path;
   };
-  setPaddedText(g_config->downloadDirectory, "c:\\down");
+  setPaddedText(g_config->downloadDirectory, "t:\\down");
   setPaddedText(g_config->uploadDirectory, "T:\\UP\\");
   const std::vector<Case> cases = {
-      {"RECVFILE(Z)", kDirectionReceive, 6, "C:\\DOWN\\"},
-      {"RECVFILE(zmodem,\"ignored.txt\")", kDirectionReceive, 6, "C:\\DOWN\\"},
-      {"RECVFILE(X,\"file.txt\")", kDirectionReceive, 2, "C:\\DOWN\\file.txt"},
+      {"RECVFILE(Z)", kDirectionReceive, 6, "T:\\DOWN\\"},
+      {"RECVFILE(zmodem,\"ignored.txt\")", kDirectionReceive, 6, "T:\\DOWN\\"},
+      {"RECVFILE(X,\"file.txt\")", kDirectionReceive, 2, "T:\\DOWN\\file.txt"},
       {"RECVFILE(K,\"F\",\" t:\\in \")", kDirectionReceive, 3, "T:\\IN\\F"},
-      {"RECVFILE(A,S5)", kDirectionReceive, 0, "C:\\DOWN\\five.log"},
+      {"RECVFILE(A,S5)", kDirectionReceive, 0, "T:\\DOWN\\five.log"},
       {"RECVFILE(Ymodem,,\"d:\\y\")", kDirectionReceive, 4, "D:\\Y\\"},
-      {"RECVFILE(G,\"\",bad)", kDirectionReceive, 5, "C:\\DOWN\\"},
-      {"RECVFILE(r)", kDirectionReceive, 7, "C:\\DOWN\\"},
+      {"RECVFILE(G,\"\",bad)", kDirectionReceive, 5, "T:\\DOWN\\"},
+      {"RECVFILE(r)", kDirectionReceive, 7, "T:\\DOWN\\"},
       {"SENDFILE(S,\"out.zip\")", kDirectionSend, 1, "T:\\UP\\out.zip"},
       {"SENDFILE(X,\"a.b\",\"\")", kDirectionSend, 2, "T:\\UP\\a.b"},
       {"SENDFILE(Z,bad,\"e:\")", kDirectionSend, 6, "E:"},
@@ -405,7 +405,9 @@ TEST_F(InterpreterTest, TransfersGetThePathsAndTheResult) {
     EXPECT_EQ(lastTransferCall().direction, c.direction);
     EXPECT_EQ(lastTransferCall().protocol, c.protocol);
     EXPECT_EQ(lastTransferCall().path, c.path);
-    EXPECT_EQ(modem.takeTransmitted(), "f");  // TRANSTAT took the transfer's failure
+    EXPECT_NE(lastTransferCall().result, 0);      // the protocol failed: nobody at the far end
+    const std::string sent = modem.takeTransmitted();
+    EXPECT_EQ(sent.substr(sent.size() - 1), "f");  // TRANSTAT took the transfer's failure
     EXPECT_FALSE(appeared("Error in Script File"));
   }
 }

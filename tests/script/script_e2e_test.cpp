@@ -2,7 +2,14 @@
 // the dialer against a loopback board through the virtual modem, a script named on the
 // command line, and one asked for with Alt-J.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "common/padded_text.h"
@@ -50,6 +57,31 @@ const char kLogonScript[] =
     "WAITFOR(10,\"End of mail\")\n"
     "RETURN()\n";
 
+
+// sx sending `file` from `directory` on the connection; its exit status.
+int runSx(int fd, const std::string& directory, const char* file) {
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fd, 0);
+    dup2(fd, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execlp("sx", "sx", file, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string randomText(size_t n) {
+  std::mt19937 random(18);
+  std::string s(n, ' ');
+  for (char& c : s) c = static_cast<char>(' ' + random() % 95);
+  return s;
+}
+
 class ScriptEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,15 +94,21 @@ class ScriptEndToEnd : public ::testing::Test {
 };
 
 TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
+  const std::string news = randomText(3000);
+  std::filesystem::create_directories(home_.path() + "/board");
+  dostest::writeHostFile(home_.path() + "/board/NEWS.TXT", news);
   altkeys::LoopbackPeer board;
   board.answer("", "Welcome\r\nName: ");
   board.answer("ann\r", "Password: ");
   board.answer("secret\r", "Mail waiting\r\nMain menu\r\n");
   board.answer("R\r", "Mail from bob\r\nEnd of mail\r\n");
-  board.answer("D\r", "Sending NEWS.TXT\r\n");
+  std::atomic<int> sxStatus{-2};
+  const std::string boardDir = home_.path() + "/board";
+  board.handOver("D\r", [&](int fd) { sxStatus = runSx(fd, boardDir, "NEWS.TXT"); });
   PhoneEntry& e = home_.config().defaultPhoneEntry;
   setPaddedText(e.name, "Loopback BBS");
-  setPaddedText(e.number, ("127.0.0.1:" + std::to_string(board.port())).c_str());
+  setPaddedText(e.number, ("raw:127.0.0.1:" + std::to_string(board.port())).c_str());
+  e.baudIndex = 8;  // 115200 bit/s
   setPaddedText(e.scriptName, "logon");
   setPaddedText(e.logonName, "ann");
   setPaddedText(e.password, "secret");
@@ -81,7 +119,15 @@ TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
                            "{wait 3000}{Alt-L}{until Script Active:}{dump status}{Esc}"
                            "{Alt-X}{until Exit from}{Enter}";
   ASSERT_EQ(home_.run(keys, {}, 90), 0) << home_.diagnostics() << home_.dump("final").screen();
-  EXPECT_EQ(board.data(), "ann\rsecret\rR\rD\rfailed\r");
+  EXPECT_EQ(sxStatus.load(), 0);
+  // Only the sign-on, the menu choices and the thanks: the transfer's own bytes are sx's.
+  const std::string sent = board.raw();
+  EXPECT_EQ(sent.substr(0, 13), "ann\rsecret\rR\r");
+  EXPECT_EQ(sent.substr(13, 2), "D\r");
+  EXPECT_EQ(sent.substr(sent.size() - 7), "thanks\r");
+  std::string arrived = altkeys::readFile(home_.file("NEWS.TXT"));
+  EXPECT_EQ(arrived.substr(0, news.size()), news);
+  EXPECT_EQ(arrived.size(), (news.size() + 127) / 128 * 128);  // whole blocks, Ctrl-Z filled
   EXPECT_TRUE(board.closedByCaller());
   const std::string shown = home_.dump("closed").screen();
   EXPECT_NE(shown.find("Mail from bob"), std::string::npos) << shown;
