@@ -22,3 +22,4 @@ void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
 void uploadCommand();            // PgUp
 void downloadCommand();          // PgDn
+void setupCommand();             // Alt-U
