@@ -30,6 +30,7 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x21, lineFeedCommand},      // Alt-F
     {0x23, hangUpKeyCommand},     // Alt-H
     {0x17, modemCommandMenu},     // Alt-I
+    {0x24, joinScriptCommand},    // Alt-J
     {0x26, lineStatusCommand},    // Alt-L
     {0x32, manualDialCommand},    // Alt-M
     {0x18, dosShellCommand},      // Alt-O
@@ -45,7 +46,6 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x3E, sendTagLineCommand},   // F4
     {0x25, scrollbackView},       // Alt-K
     {0x1F, captureKeyCommand},    // Alt-S
-    {0x24, swallowKey},           // Alt-J, until scripts can be joined
     {0x49, uploadCommand},        // PgUp
     {0x51, downloadCommand},      // PgDn
     {0x22, swallowKey},   // Alt-G

@@ -12,6 +12,7 @@ void sendNameCommand();          // F2
 void sendPasswordCommand();      // F3
 void sendTagLineCommand();       // F4
 void modemCommandMenu();         // Alt-I
+void joinScriptCommand();        // Alt-J: asks for a script and starts it
 void writeScreenCommand();       // Alt-W
 void externalProgramMenu();      // Alt-R
 void dosShellCommand();          // Alt-O

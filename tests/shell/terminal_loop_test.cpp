@@ -16,6 +16,7 @@
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/session_state.h"
+#include "support/dos_temp_drive.h"
 #include "support/shell_rig.h"
 #include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
@@ -37,6 +38,8 @@ class TerminalLoopTest : public shelltest::ShellTest {
     resetReceivedTail();
     resetGuessedFileName();
     freshScreen();
+    // A script that keeps running: it waits, whatever the carrier does.
+    dostest::writeHostFile(hostPath("LOGON.SCP"), "IGNORECD(\"Y\")\nWAITFOR(999,\"never\")\n");
   }
   void freshScreen() {
     resetEmulations();
