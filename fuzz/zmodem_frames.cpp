@@ -37,7 +37,9 @@ const ZmodemLineIo kIo = {
     [] { return g_carrier; },
 };
 
-bool isHeaderResult(int r) { return (r >= 0 && r <= ZCOMMAND) || r == -1 || r == -2 || r == -3 || r == -5; }
+// Any type byte of a header with a good check is returned; callers treat unknown ones
+// as anything else.
+bool isHeaderResult(int r) { return (r >= 0 && r <= 0xFF) || r == -1 || r == -2 || r == -3 || r == -5; }
 
 bool isSubpacketResult(int r) {
   return (r >= kGotCrcE && r <= kGotCrcW) || r == ZCAN || r == -1 || r == -2 || r == -3 ||
