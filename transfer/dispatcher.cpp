@@ -10,6 +10,7 @@
 #include "transfer/transfer_status.h"
 #include "transfer/transfer_values.h"
 #include "transfer/xmodem.h"
+#include "transfer/zmodem.h"
 #include "ui/sound.h"
 #include "ui/strings.h"
 #include "ui/window.h"
@@ -45,7 +46,7 @@ constexpr ProtocolRoutines kBuiltIn[kBuiltInProtocols] = {
     // 5 Ymodem-G batch
     {notAvailable, notAvailable},
     // 6 Zmodem
-    {notAvailable, notAvailable},
+    {zmodemSend, zmodemReceive},
     // 7 Kermit
     {notAvailable, notAvailable},
 };
