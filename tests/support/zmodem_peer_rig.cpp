@@ -62,6 +62,9 @@ void ZmodemPeerTest::SetUp() {
   uitest::setUpUi();
   uitest::setKeySourceActive(false);
   uitest::watchRow(17);  // the status window's "Last Error/Message:" row
+  // The protocol's time-outs must be real seconds: on the virtual clock they pass while
+  // the far end's program is still waiting for the processor.
+  pc::useRealClock();
   for (const char* sub : {"peer", "in", "out"}) fs::create_directories(dir_ / sub);
   pc::dos::mapDrive('T', dir_.string());
   g_config = new ConfigRecord;

@@ -1,6 +1,7 @@
 // Zmodem against real peers: COM1 wired to an exec: far end (lrzsz's sz or rz), the
 // screen of the toolkit for the status window, drive T: on a scratch directory, the
-// default configuration; runTransfer does the rest. The wire runs on the virtual clock.
+// default configuration; runTransfer does the rest. The wire runs on the real clock at
+// 115200 bit/s.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -58,7 +58,7 @@ TEST_F(ZmodemLrzszTest, ReceivesFromSz) {
       files += " " + name;
     }
     connect("sz -q " + c.options + files + " 2>/dev/null");
-    EXPECT_EQ(receive(), 1);
+    EXPECT_EQ(receive(), 1) << lastStatus();
     for (size_t i = 0; i < c.sizes.size(); ++i) {
       std::string name = "f" + std::to_string(caseNo) + "_" + std::to_string(i) + ".bin";
       EXPECT_TRUE(readHost(inDir() + "/" + name) == contents[i]) << name;
@@ -93,7 +93,7 @@ TEST_F(ZmodemLrzszTest, SendsToRz) {
               contents.back());
     }
     connect("rz -q -y " + c.options + " 2>/dev/null");
-    EXPECT_EQ(send("T:\\OUT\\" + c.pattern), 1);
+    EXPECT_EQ(send("T:\\OUT\\" + c.pattern), 1) << lastStatus();
     waitPeerExit();  // rz has written the files when it has gone
     for (size_t i = 0; i < c.sizes.size(); ++i) {
       // The name goes out in lower case.
