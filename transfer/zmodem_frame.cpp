@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pc/clock.h"
+#include "pc/device.h"
 #include "pc/keyboard.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
@@ -22,13 +24,41 @@ void driverSend(const uint8_t* bytes, int count) {
   sendTransferBytes(bytes, static_cast<size_t>(count));
 }
 
+// The keyboard during a transfer. A real keyboard poll may sleep when the line is quiet,
+// so it is made while a frame is still leaving the UART (the wait then ends with the
+// next character) or at most four times a second; in between only the key buffer is
+// looked at. An Esc seen meanwhile is kept until it is asked for.
+bool g_escSeen = false;
+uint64_t g_lastKeyPollUs = 0;
+
+void takeKey() {
+  if ((pc::readKey() & 0xFF) == 27) g_escSeen = true;
+}
+
+void pollKeyboard() {
+  g_lastKeyPollUs = pc::monotonicMicros();
+  if (pc::keyWaiting()) takeKey();
+}
+
 bool driverEsc() {
-  if (!pc::keyWaiting()) return false;
-  return (pc::readKey() & 0xFF) == 27;
+  if (!pc::keyBufferEmpty()) takeKey();
+  else if (pc::monotonicMicros() - g_lastKeyPollUs >= 250000) pollKeyboard();
+  bool esc = g_escSeen;
+  g_escSeen = false;
+  return esc;
+}
+
+// The transmitter is empty one or two character times after the ring: waiting for it in
+// short steps keeps the line busy between frames (an idle wait may sleep for longer).
+void driverWaitIdle() {
+  if (!transmitterIdle()) pollKeyboard();
+  const uint64_t start = pc::monotonicMicros();
+  while (!transmitterIdle() && pc::monotonicMicros() - start < 1000000)
+    pc::idleWaitUntil(pc::monotonicMicros() + 100);
 }
 
 const ZmodemLineIo kDriverIo = {
-    readByteTimed,       readByteWatched,          driverSend, waitTransmitterIdle,
+    readByteTimed,       readByteWatched,          driverSend, driverWaitIdle,
     [] { return !receiveEmpty(); }, driverEsc, [] { return carrierDetect() != 0; },
 };
 const ZmodemLineIo* g_io = &kDriverIo;

@@ -119,7 +119,6 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
   r.errors = 0;
   r.status = kStatusReceiving;
   const int64_t start = transferSeconds();
-  int subpackets = 0;
   // One more error on this position: the attention string (while it may still help) and
   // a new ZRPOS, or the end when there were too many.
   auto countError = [&](int status, bool attention) {
@@ -157,7 +156,7 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
               }
               r.errors = 0;
               // Esc between the subpackets of a stream that never pauses.
-              if (++subpackets % 16 == 0 && io.escPressed()) {
+              if (io.escPressed()) {
                 r.status = -kStatusYouCancelled;
                 return kEscPressed;
               }
