@@ -39,7 +39,7 @@ const ZmodemLineIo kIo = {
 
 // Any type byte of a header with a good check is returned; callers treat unknown ones
 // as anything else.
-bool isHeaderResult(int r) { return (r >= 0 && r <= 0xFF) || r == -1 || r == -2 || r == -3 || r == -5; }
+bool isHeaderResult(int r) { return (r >= 0 && r <= 0xFF) || (r >= -6 && r <= -1 && r != -4); }
 
 bool isSubpacketResult(int r) {
   return (r >= kGotCrcE && r <= kGotCrcW) || r == ZCAN || r == -1 || r == -2 || r == -3 ||

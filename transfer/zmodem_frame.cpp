@@ -372,7 +372,7 @@ int receiveHeader() {
           if (--canBudget <= 0) return ZCAN;
           step = kStart;
         } else if (c == ZCRCW) {
-          return kBadFrame;  // ZDLE ZCRCW: the end of a subpacket, not a header
+          return kStrayFrameEnd;  // ZDLE ZCRCW: the end of a subpacket, not a header
         } else if (c == kTimedOut) {
           step = kStart;
         } else if (c < 0) {

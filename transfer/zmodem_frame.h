@@ -23,6 +23,10 @@ constexpr int kGotCrcE = kFrameEndCode | ZCRCE, kGotCrcG = kFrameEndCode | ZCRCG
               kGotCrcQ = kFrameEndCode | ZCRCQ, kGotCrcW = kFrameEndCode | ZCRCW;
 constexpr int kCancelled = 0x200;  // readEscaped: five CAN in a row
 constexpr int kTimedOut = -1, kCarrierLost = -2, kEscPressed = -3, kBadFrame = -5;
+// receiveHeader: a subpacket's ZCRCW end where a header was awaited - the tail of data
+// still in flight from before a resynchronisation. Callers that do not tell it apart
+// treat it as a bad frame.
+constexpr int kStrayFrameEnd = -6;
 
 // Header flag bytes, named from the far end of the four.
 constexpr int ZF0 = 3, ZF1 = 2, ZF2 = 1, ZF3 = 0;

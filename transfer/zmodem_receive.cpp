@@ -216,6 +216,10 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
           countError(0, true);
           resync = true;
           break;
+        case kStrayFrameEnd:
+          // The end of a subpacket sent before the sender saw our ZRPOS: its answer is
+          // still to come. Another ZRPOS now would only start one more stale stream.
+          break;
         case kEscPressed:
           r.status = -kStatusYouCancelled;
           return kEscPressed;

@@ -246,7 +246,7 @@ TEST_F(ZmodemFrameTest, CancelsAndStrayFrameEndsWhereAHeaderIsAwaited) {
   const std::vector<Case> cases = {
       {"\x18\x18\x18\x18\x18", ZCAN},
       {"xx\x18\x18\x18\x18\x18", ZCAN},
-      {"\x18k", kBadFrame},
+      {"\x18k", kStrayFrameEnd},
       {"**" + std::string(8, '\x18') + std::string(8, '\b'), ZCAN},  // an abort sequence
       {"\x18\x18\x18\x18", kTimedOut},
   };
