@@ -12,6 +12,7 @@
 #include "transfer/sealink.h"
 #include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
+#include "transfer/zmodem.h"
 #include "ui/sound.h"
 #include "ui/strings.h"
 #include "ui/window.h"
@@ -47,7 +48,7 @@ constexpr ProtocolRoutines kBuiltIn[kBuiltInProtocols] = {
     // 5 Ymodem-G batch
     {[](TransferContext&, char* p) { return ymodemSend(p, true); }, [](TransferContext&, char* p) { return ymodemReceive(p, true); }},
     // 6 Zmodem
-    {notAvailable, notAvailable},
+    {zmodemSend, zmodemReceive},
     // 7 Kermit
     {notAvailable, notAvailable},
 };
