@@ -41,8 +41,8 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x25, swallowKey},           // Alt-K, until the scrollback viewer
     {0x1F, swallowKey},           // Alt-S, until session capture
     {0x16, swallowKey},           // Alt-U, until the setup editor
-    {0x49, swallowKey},           // PgUp, until the transfer prompts
-    {0x51, swallowKey},           // PgDn, until the transfer prompts
+    {0x49, uploadCommand},        // PgUp
+    {0x51, downloadCommand},      // PgDn
     {0x22, swallowKey},   // Alt-G
     {0x31, swallowKey},   // Alt-N
     {0x2F, swallowKey},   // Alt-V

@@ -19,3 +19,5 @@ void terminalTypeCommand();      // Alt-T
 void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
+void uploadCommand();            // PgUp
+void downloadCommand();          // PgDn
