@@ -360,9 +360,7 @@ int kermitReceive(KermitSettings& settings, char* directory) {
         return 0;
       case 'E':
         g.status = -kStatusSenderCancelled;
-        report();
-        if (file) closeTransferFile(file);
-        return 1;
+        return fail();
       case 'N':
         g.status = -kStatusTimeoutRetry;
         ++g.retries;
