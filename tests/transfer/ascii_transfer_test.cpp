@@ -50,14 +50,7 @@ class AsciiTransfer : public shelltest::ShellTest {
     ShellTest::SetUp();
     shelltest::offerEscAfterScript(false);
     remote.answers = false;
-    remote.setCts(true);
-    remote.setDsr(true);
-    remote.setDcd(true);
-    pc::installComPort(0, &remote);
-    PortSettings s{0, 8, 8, 0, 1};
-    ASSERT_EQ(openPort(s), 0);
-    setPortParameters(s);
-    currentPort = s;
+    ASSERT_TRUE(shelltest::openPortOn(remote));
   }
   AsciiSettings settings(const Modes& m) {
     ConfigRecord& c = *g_config;

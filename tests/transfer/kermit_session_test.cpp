@@ -92,14 +92,7 @@ class KermitSession : public shelltest::ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     shelltest::offerEscAfterScript(false);
-    peer.setCts(true);
-    peer.setDsr(true);
-    peer.setDcd(true);
-    pc::installComPort(0, &peer);
-    PortSettings s{0, 8, 8, 0, 1};
-    ASSERT_EQ(openPort(s), 0);
-    setPortParameters(s);
-    currentPort = s;
+    ASSERT_TRUE(shelltest::openPortOn(peer));
     resetTransferValues();
   }
   int send(const std::string& name) {
