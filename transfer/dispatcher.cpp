@@ -134,6 +134,7 @@ int runTransfer(int direction, int protocol, char* path, ConfigRecord& config) {
   g_lastCall = {direction, protocol, path, result};
   if (protocol == kProtocolZmodem) resetReceivedTail();
 
+  waitTransmitterIdle();  // the last reply leaves in the transfer's own format
   if (protocol != kProtocolAscii) xonXoffEnabled = context.savedXonXoff;
   setPortParameters(context.savedPort);
   currentPort = context.savedPort;
