@@ -125,6 +125,14 @@ bool awaitAck() {
         }
         break;
       case 'N':
+        // A receiver that timed out asks for the packet after the one it took: that
+        // packet was acknowledged, only the acknowledgement was lost.
+        if (g.packet.seq == ((g.n + 1) & 63)) {
+          g.status = kStatusSending;
+          g.retries = 0;
+          report();
+          return true;
+        }
         g.status = -kStatusTimeoutRetry;
         ++g.retries;
         if (g.packet.seq == g.n) resendLastPacket();

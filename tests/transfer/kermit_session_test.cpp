@@ -237,6 +237,20 @@ TEST_F(KermitSession, SilenceEndsAfterTenRetriesWithAnErrorPacket) {
   }
 }
 
+TEST_F(KermitSession, ANakForTheNextPacketAcknowledgesThisOne) {
+  put("A.BIN", "abc");
+  // The peer answers the data packet (2) with a NAK for 3, and a NAK for 2 once.
+  int naks = 0;
+  peer.answer = [&](const Sent& s) {
+    if (s.type == 'D') return packet('N', naks++ == 0 ? 2 : 3, "");
+    return packet('Y', s.seq, s.type == 'S' ? "~%" : "");
+  };
+  EXPECT_EQ(send("A.BIN"), 0);
+  std::string types;
+  for (const Sent& s : peer.sent) types += s.type;
+  EXPECT_EQ(types, "SFDDZB");  // repeated once for the NAK of 2, then on
+}
+
 TEST_F(KermitSession, ARepeatedDataPacketIsAnsweredWithSilence) {
   ASSERT_EQ(pc::dos::makeDirectory("T:\\IN"), 0);
   // The peer repeats its first data packet whatever vortel says after acknowledging it.
