@@ -116,22 +116,16 @@ int readConfig(ConfigRecord& record, const char* programDirectory) {
   return 1;
 }
 
-void writeConfig(const ConfigRecord& record, const char* programDirectory) {
+// The record goes to a temporary file beside VORTEL.CFG, which then takes its place in
+// one step: a failed or interrupted write leaves the old file whole.
+bool writeConfig(const ConfigRecord& record, const char* programDirectory) {
   openMessage("Updating configuration file", 14, 1, 7, 2);
   clearCriticalError();
-  pc::dos::File* file = pc::dos::open(configPath(programDirectory), "wb");
-  if (!file) {
-    if (!criticalErrorOccurred()) showErrorCode(pc::dos::dosError());
-  } else {
-    size_t written = pc::dos::write(file, &record, sizeof record);
-    bool failed = written != sizeof record || pc::dos::hasError(file);
-    int error = pc::dos::dosError();
-    if (pc::dos::close(file) != 0) {
-      failed = true;
-      error = pc::dos::dosError();
-    }
-    if (failed && !criticalErrorOccurred()) showErrorCode(error);
-  }
+  const std::string directory = programDirectory ? programDirectory : "";
+  bool saved = pc::dos::saveFileSafely(configPath(programDirectory), &record, sizeof record,
+                                       directory + "VORTEL.$$$", "") == pc::dos::SafeSave::Saved;
+  if (!saved && !criticalErrorOccurred()) showErrorCode(pc::dos::dosError());
   clearCriticalError();
   closeWindow();
+  return saved;
 }

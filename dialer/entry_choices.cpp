@@ -8,31 +8,10 @@
 
 namespace {
 
-constexpr int kFrameColor = 14;
-
 const char* const kParityNames[] = {"None ", "Odd  ", "Even ", "Mark ", "Space"};
 const char* const kTerminalNames[] = {"TTY   ", "ANSI  ", "VT-52 ", "VT-100"};
 
 }  // namespace
-
-int chooseFromItems(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
-                    int width, int left, int top, int current) {
-  PickList list{};
-  list.itemCount = static_cast<int16_t>(count);
-  list.itemWidth = static_cast<int16_t>(width);
-  list.left = static_cast<int16_t>(left);
-  list.top = static_cast<int16_t>(top);
-  list.initialItem = static_cast<int16_t>(current + 1);
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(list.items[i], sizeof list.items[i], "%s", items[i]);
-    list.hotKeys[i] = hotKeys[i];
-    list.hotPositions[i] = static_cast<int16_t>(hotPositions ? hotPositions[i] : 1);
-  }
-  int key = pickFromList(list, kFrameColor);
-  for (int i = 0; i < count; ++i)
-    if (key == hotKeys[i]) return i;
-  return -1;
-}
 
 const char* parityName(int parityIndex) {
   return parityIndex >= 0 && parityIndex < 5 ? kParityNames[parityIndex] : "     ";

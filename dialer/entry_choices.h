@@ -1,13 +1,9 @@
 // The pick lists of the phone-entry editor: each returns the chosen index (or value),
 // or -1 when the list was left with Esc. left/top: absolute position of the box.
 #pragma once
+#include "ui/pick_list.h"
 
 struct ConfigRecord;
-
-// A pick list of `count` items (hot positions null: the first character) at (left, top),
-// frame colour 14, starting on index `current`: the chosen index, or -1 on Esc.
-int chooseFromItems(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
-                    int width, int left, int top, int current);
 
 int chooseBaudRate(int left, int top, int baudIndex);
 int chooseDataBits(int left, int top, int dataBits);        // 5..8

@@ -47,16 +47,6 @@ constexpr ItemPlace kPlaces[kEditorItems + 1] = {
     {3, 0, 18, "Clear last date called and number of calls?"},
 };
 
-// One "*" for each character before the trailing blanks.
-const char* masked(const char* text) {
-  static char stars[kTextBufferSize];
-  int n = static_cast<int>(std::strlen(trimRight(text)));
-  std::memset(stars, '*', n);
-  std::memset(stars + n, ' ', 10 - (n < 10 ? n : 10));
-  stars[n > 10 ? n : 10] = 0;
-  return stars;
-}
-
 const char* prefixText(const DirectoryEntry& e, const ConfigRecord& config) {
   const char* prefixes[3] = {config.dialPrefix1, config.dialPrefix2, config.dialPrefix3};
   return padRight(trimRight(prefixes[e.dialPrefixIndex <= 2 ? e.dialPrefixIndex : 0]), 25);
@@ -80,7 +70,7 @@ void drawItem(int item, int color, const DirectoryEntry& e, const ConfigRecord& 
       writeAt(25, p.row, color, prefixText(e, config));
       break;
     case 9: writeAt(col, p.row, color, e.logonName); break;
-    case 10: writeAt(col, p.row, color, masked(e.password)); break;
+    case 10: writeAt(col, p.row, color, maskedText(e.password, 10)); break;
     case 11: writeAt(col, p.row, color, terminalTypeName(e.terminalType)); break;
     case 12: writeAt(col, p.row, color, yesNoText(e.localEcho)); break;
     case 13: writeAt(col, p.row, color, yesNoText(e.destructiveBackspace)); break;

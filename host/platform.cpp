@@ -206,6 +206,7 @@ void endRun(int status) {
 }
 
 bool platformEnding() { return g_ending; }
+int endingSignal() { return g_signal; }
 unsigned bellCount() { return g_bells; }
 
 }  // namespace host

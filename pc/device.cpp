@@ -21,9 +21,10 @@ constexpr uint64_t kMaxIdleUs = 25000;
 // granularity.
 constexpr uint64_t kMaxVirtualStepUs = 10000;
 
+// Never destroyed, so exit handlers can still remove devices whatever the order of exit.
 std::vector<Device*>& devices() {
-  static std::vector<Device*> list;
-  return list;
+  static auto* list = new std::vector<Device*>;
+  return *list;
 }
 
 bool g_serving = false;

@@ -79,8 +79,32 @@ int setLength(File* file, long bytes);                   // truncate or extend w
 int getFileTime(File* file, uint16_t& date, uint16_t& time);
 int setFileTime(File* file, uint16_t date, uint16_t time);
 
+// Makes what was written to the file reach the disk (the DOS "commit file" service):
+// the buffered bytes go to the host and the host writes them out. 0 ok.
+int commitFile(File* file);
+
 int remove(const std::string& path);                     // 0 ok
 int rename(const std::string& from, const std::string& to);  // fails if `to` exists
+// Puts the file `from` in the place of `to` in one step, replacing an existing `to`:
+// at every moment `to` names either the old or the new file. The change of the
+// directory is committed to the disk as well. 0 ok.
+int replaceFile(const std::string& from, const std::string& to);
+
+// Saves `bytes` at `data` as the file `path` so that a crash or kill at any moment
+// leaves `path` naming either its old or its new contents in full:
+//  1. the data go to `temporary` (a name in the same directory; an earlier one is
+//     removed) and are committed to the disk;
+//  2. when `backup` is not empty and `path` exists, `backup` becomes the old file
+//     (an earlier backup is removed first; a backup that cannot be made, a read-only
+//     one for example, does not stop the save);
+//  3. `temporary` replaces `path` in one step (replaceFile).
+// Without a backup a read-only `path` is not replaced (kErrAccess, as opening it for
+// writing would); with one it becomes the backup, as renaming it would.
+// On failure the temporary file is removed, `path` is untouched and dosError() holds
+// the number; the result tells which step failed.
+enum class SafeSave { Saved, NotCreated, NotWritten, NotReplaced };
+SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes,
+                        const std::string& temporary, const std::string& backup);
 int makeDirectory(const std::string& path);
 int removeDirectory(const std::string& path);
 // Seconds since 1970 UTC of the file's modification, -1 when it cannot be read.

@@ -1,4 +1,5 @@
-// Directory entries: delete, rename, make and remove directories.
+// Directory entries: delete, rename, replace, make and remove directories.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,29 @@ int rename(const std::string& from, const std::string& to) {
                   to.substr(nameStart == std::string::npos ? 0 : nameStart + 1);
   }
   return outcome(std::rename(source.host.c_str(), destination.c_str()), target);
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+  detail::Resolved source, target;
+  if (!entryOf(from, source) || !entryOf(to, target)) return -1;
+  struct stat info;
+  if (lstat(source.host.c_str(), &info) != 0) return missing(source);
+  if (S_ISDIR(info.st_mode) || (lstat(target.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    setDosError(kErrAccess);
+    return -1;
+  }
+  // rename(2) swaps the directory entry at once; an existing name of another letter
+  // case was found by resolve and is the one replaced.
+  if (outcome(std::rename(source.host.c_str(), target.host.c_str()), target) != 0) return -1;
+  // The new entry is only safe once the directory itself is on the disk.
+  size_t cut = target.host.find_last_of('/');
+  std::string folder = cut == 0 ? std::string("/") : target.host.substr(0, cut);
+  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    fsync(descriptor);
+    ::close(descriptor);
+  }
+  return 0;
 }
 
 int makeDirectory(const std::string& path) {

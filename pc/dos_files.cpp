@@ -241,6 +241,16 @@ int flush(File* file) {
   return -1;
 }
 
+int commitFile(File* file) {
+  if (flush(file) != 0) return -1;
+  // Devices (NUL, the printer's spool) have nothing to commit.
+  if (!file->printer.empty()) return 0;
+  errno = 0;
+  if (fsync(fileno(file->fp)) == 0 || errno == EINVAL || errno == EROFS) return 0;
+  streamFailed(file, true);
+  return -1;
+}
+
 long tell(File* file) { return std::ftell(file->fp); }
 
 int seek(File* file, long offset, int whence) {

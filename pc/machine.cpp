@@ -13,28 +13,56 @@ namespace pc {
 namespace {
 
 std::unique_ptr<Uart16550> g_ports[8];
+Line* g_lines[8];
+uint16_t g_addresses[8] = {kComAddresses[0], kComAddresses[1], kComAddresses[2], kComAddresses[3],
+                           kComAddresses[4], kComAddresses[5], kComAddresses[6], kComAddresses[7]};
+int g_irqs[8] = {kComIrqs[0], kComIrqs[1], kComIrqs[2], kComIrqs[3],
+                 kComIrqs[4], kComIrqs[5], kComIrqs[6], kComIrqs[7]};
 
 void removeComPort(int index) {
   g_ports[index].reset();  // the UART leaves the bus and the device list itself
+}
+
+bool cardAddress(uint16_t address) { return address >= 0x100 && address <= 0x3F8; }
+
+// The UART for index at its place, when it has a line and its place can hold a card.
+void buildComPort(int index) {
+  removeComPort(index);
+  if (!g_lines[index] || !cardAddress(g_addresses[index])) return;
+  for (int i = 0; i < 8; ++i)
+    if (g_ports[i] && g_ports[i]->base() == g_addresses[index]) removeComPort(i);
+  g_ports[index] = std::make_unique<Uart16550>(g_addresses[index], g_irqs[index]);
+  Uart16550* uart = g_ports[index].get();
+  uart->connect(g_lines[index]);
+  attachPorts(uart->base(), 8, uart);
+  addDevice(uart);
 }
 
 }  // namespace
 
 void installComPort(int index, Line* line) {
   if (index < 0 || index > 7) return;
-  removeComPort(index);
-  if (!line) return;
-  for (int i = 0; i < 8; ++i)
-    if (g_ports[i] && g_ports[i]->base() == kComAddresses[index]) removeComPort(i);
-  g_ports[index] = std::make_unique<Uart16550>(kComAddresses[index], kComIrqs[index]);
-  Uart16550* uart = g_ports[index].get();
-  uart->connect(line);
-  attachPorts(uart->base(), 8, uart);
-  addDevice(uart);
+  g_lines[index] = line;
+  buildComPort(index);
 }
 
 void removeAllComPorts() {
-  for (int i = 0; i < 8; ++i) removeComPort(i);
+  for (int i = 0; i < 8; ++i) {
+    removeComPort(i);
+    g_lines[i] = nullptr;
+  }
+}
+
+void placeComPort(int index, uint16_t address, int irq) {
+  if (index < 0 || index > 7) return;
+  if (g_addresses[index] == address && g_irqs[index] == irq) return;
+  g_addresses[index] = address;
+  g_irqs[index] = irq;
+  buildComPort(index);
+}
+
+void resetComPortPlaces() {
+  for (int i = 0; i < 8; ++i) placeComPort(i, kComAddresses[i], kComIrqs[i]);
 }
 
 Uart16550* comPort(int index) { return index >= 0 && index < 8 ? g_ports[index].get() : nullptr; }

@@ -1,6 +1,7 @@
 // Bringing the port and the modem up with the user's configuration.
 #include "common/config_record.h"
 #include "pc/clock.h"
+#include "pc/machine.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
 #include "ui/message_box.h"
@@ -9,9 +10,12 @@
 int initializeModem(PortSettings& settings, const ConfigRecord& config) {
   openMessage("Initializing Modem, Please wait...", 15, 1, 7, 2);
   cursorHide();
+  // The cards sit where the configuration says, so the driver finds the UART it is told
+  // of, or none at an address no card can take.
   for (int i = 0; i < 8; ++i) {
     portAddresses[i] = config.comPorts[i].baseAddress;
     portIrqs[i] = static_cast<uint8_t>(config.comPorts[i].irq & 0xFF);
+    pc::placeComPort(i, portAddresses[i], portIrqs[i]);
   }
   int result = openPort(settings);
   if (result != 0) {

@@ -31,6 +31,7 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x19, portCommand},          // Alt-P
     {0x10, quickRedialCommand},   // Alt-Q
     {0x13, externalProgramMenu},  // Alt-R
+    {0x16, setupCommand},         // Alt-U
     {0x14, terminalTypeCommand},  // Alt-T
     {0x11, writeScreenCommand},   // Alt-W
     {0x3B, helpCommand},          // F1
@@ -40,7 +41,6 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x24, swallowKey},           // Alt-J, until scripts can be joined
     {0x25, swallowKey},           // Alt-K, until the scrollback viewer
     {0x1F, swallowKey},           // Alt-S, until session capture
-    {0x16, swallowKey},           // Alt-U, until the setup editor
     {0x49, uploadCommand},        // PgUp
     {0x51, downloadCommand},      // PgDn
     {0x22, swallowKey},   // Alt-G

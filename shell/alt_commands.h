@@ -19,5 +19,6 @@ void terminalTypeCommand();      // Alt-T
 void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
+void setupCommand();             // Alt-U
 void uploadCommand();            // PgUp
 void downloadCommand();          // PgDn

@@ -17,6 +17,7 @@
 #include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
+#include "ui/burst.h"
 #include "ui/message_box.h"
 #include "ui/paths.h"
 #include "ui/window.h"
@@ -27,6 +28,7 @@ constexpr uint8_t kBs = 8, kCr = 13, kLf = 10, kXoff = 0x13;
 constexpr int kTailSize = 20;
 
 char g_tail[kTailSize + 1];
+Burst g_xoffs;
 
 void startAutoDownload() {
   char path[256];
@@ -37,15 +39,19 @@ void startAutoDownload() {
 }  // namespace
 
 void xoffNotice() {
-  if (xonXoffEnabled) {
+  // A flood of XOFFs shows one notice, so the remote cannot hold the keyboard.
+  if (xonXoffEnabled && startsBurst(g_xoffs)) {
     openMessage("XOFF Received", 4, 1, 7, 2);
     cursorHide();
     pc::delayMs(300);
     closeWindow();
     cursorNormal();
+    burstActed(g_xoffs);
   }
   clearRemoteXoff();
 }
+
+void resetXoffNotice() { g_xoffs = Burst{}; }
 
 const char* receivedTail() { return g_tail; }
 

@@ -12,8 +12,10 @@ void receiveByte(uint8_t byte);
 void idleWork();
 void keyboardStep();   // reads and handles one waiting key
 // A received XOFF: "XOFF Received" for 300 ms when XON/XOFF is on, and in every case the
-// remote's hold cleared, so the terminal never stays stopped.
+// remote's hold cleared, so the terminal never stays stopped. The XOFFs of a burst
+// (ui/burst.h) show one notice.
 void xoffNotice();
+void resetXoffNotice();  // forgets the running burst (tests)
 
 // The characters the emulation passed on, newest last (18 after the first entry);
 // 20 blanks at the start of the loop and after every Zmodem transfer.

@@ -4,6 +4,7 @@
 
 #include "ui/field_buffer.h"
 #include "ui/line_editor.h"
+#include "ui/strings.h"
 #include "ui/window.h"
 
 namespace {
@@ -24,17 +25,8 @@ void drawPadded(int col, int row, int width, const char* text) {
   writeAt(col, row, kFieldColor, shown.text());
 }
 
-// One "*" for every character before the trailing blanks.
 void drawMasked(int col, int row, int width, const char* text) {
-  int w = clampWidth(width);
-  int length = 0;
-  while (length < w && text[length]) ++length;
-  while (length > 0 && text[length - 1] == ' ') --length;
-  char masked[ui_detail::kMaxFieldWidth + 1];
-  std::memset(masked, ' ', static_cast<size_t>(w));
-  std::memset(masked, '*', static_cast<size_t>(length));
-  masked[w] = 0;
-  writeAt(col, row, kFieldColor, masked);
+  writeAt(col, row, kFieldColor, maskedText(text, clampWidth(width)));
 }
 
 void startEdit(int fieldCol, int row) {

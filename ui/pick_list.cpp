@@ -1,6 +1,7 @@
 // Pick lists and the Yes/No chooser built on them.
 #include "ui/pick_list.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ui/keys.h"
@@ -86,4 +87,23 @@ int pickYesNo(int col, int row, int currentValue, int frameColor) {
   list.hotPositions[0] = 1;
   list.hotPositions[1] = 1;
   return pickFromList(list, frameColor) == 'Y' ? 1 : 0;
+}
+
+int chooseFromItems(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
+                    int width, int left, int top, int current) {
+  PickList list{};
+  list.itemCount = static_cast<int16_t>(count);
+  list.itemWidth = static_cast<int16_t>(width);
+  list.left = static_cast<int16_t>(left);
+  list.top = static_cast<int16_t>(top);
+  list.initialItem = static_cast<int16_t>(current + 1);
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(list.items[i], sizeof list.items[i], "%s", items[i]);
+    list.hotKeys[i] = hotKeys[i];
+    list.hotPositions[i] = static_cast<int16_t>(hotPositions ? hotPositions[i] : 1);
+  }
+  int key = pickFromList(list, 14);
+  for (int i = 0; i < count; ++i)
+    if (key == hotKeys[i]) return i;
+  return -1;
 }

@@ -19,3 +19,8 @@ struct PickList {
 int pickFromList(PickList& list, int frameColor);
 // 1 for "Yes", 0 for "No" or Esc.
 int pickYesNo(int col, int row, int currentValue, int frameColor);
+
+// A pick list of `count` items (hot positions null: the first character) at (left, top),
+// no title, frame colour 14, starting on index `current`: the chosen index, or -1 on Esc.
+int chooseFromItems(int count, const char* const* items, const char* hotKeys, const int* hotPositions,
+                    int width, int left, int top, int current);

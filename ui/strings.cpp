@@ -161,3 +161,15 @@ int octalDigitValue(char ch) { return (ch >= '0' && ch <= '7') ? ch - '0' : -1; 
 uint32_t parseOctal(const char* text) { return parseDigits(text, octalDigitValue, 8, 11); }
 
 const char* yesNoText(int flag) { return (flag & 0xFF) ? "Yes" : "No "; }
+
+char* maskedText(const char* text, int width) {
+  static char masked[kTextBufferSize];
+  int w = width < 0 ? 0 : (width > kTextBufferSize - 1 ? kTextBufferSize - 1 : width);
+  int length = 0;
+  while (length < w && text[length]) ++length;
+  while (length > 0 && text[length - 1] == ' ') --length;
+  std::memset(masked, ' ', static_cast<size_t>(w));
+  std::memset(masked, '*', static_cast<size_t>(length));
+  masked[w] = 0;
+  return masked;
+}

@@ -26,3 +26,6 @@ uint32_t parseHex(const char* text);
 int octalDigitValue(char ch);
 uint32_t parseOctal(const char* text);
 const char* yesNoText(int flag);
+// One "*" for each character of the first `width` before the trailing blanks, padded
+// with blanks to width: how a password is shown.
+char* maskedText(const char* text, int width);

@@ -1,12 +1,17 @@
-// VORTEL.CFG: the missing file, a whole file, a short file, the program directory, and
-// values that would index past a table.
+// VORTEL.CFG: the missing file, a whole file, a short file, the program directory,
+// values that would index past a table, and saving: whole or not at all, also when the
+// writer is killed or the directory cannot be written.
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,84 @@ TEST_F(ConfigFileTest, ValuesThatIndexTablesStayInRange) {
   ConfigRecord kept = fine;
   clampConfig(kept);
   EXPECT_TRUE(bytesOf(kept) == bytesOf(fine));
+}
+
+// Version v of the record: every text field and the numbers it sets say v, so a torn
+// file cannot pass for any version.
+ConfigRecord version(int v) {
+  ConfigRecord r = defaultsFor("T:\\");
+  std::string tag = "v" + std::to_string(v);
+  setPaddedText(r.dialPrefix1, tag.c_str());
+  setPaddedText(r.tagLine, tag.c_str());
+  setPaddedText(r.noConnectStrings[3], tag.c_str());
+  r.dialWaitSeconds = static_cast<uint16_t>(v);
+  r.kermitPacketSize = static_cast<uint16_t>(v >> 16);
+  return r;
+}
+
+bool completeVersion(const std::string& bytes) {
+  if (bytes.size() != sizeof(ConfigRecord)) return false;
+  ConfigRecord r;
+  std::memcpy(&r, bytes.data(), sizeof r);
+  int v = std::atoi(r.dialPrefix1 + 1);
+  return bytes == bytesOf(version(v));
+}
+
+TEST_F(ConfigFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  dostest::writeHostFile(hostPath("VORTEL.CFG"), bytesOf(version(1)));
+  EXPECT_TRUE(writeConfig(version(2), ""));
+  EXPECT_TRUE(readHost("VORTEL.CFG") == bytesOf(version(2)));
+  EXPECT_EQ(access(hostPath("VORTEL.$$$").c_str(), F_OK), -1);
+}
+
+TEST_F(ConfigFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+  const std::string path = hostPath("VORTEL.CFG");
+  dostest::writeHostFile(path, bytesOf(version(0)));
+  std::mt19937 random(1408);
+  int saves = 0;  // rounds in which the child got a save through before it was killed
+  for (int round = 1; round <= 60; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int v = round * 100000;; ++v) writeConfig(version(v), "");
+    }
+    usleep(std::uniform_int_distribution<int>(0, 4000)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string file = dostest::readHostFile(path);
+    EXPECT_TRUE(completeVersion(file));
+    if (file.size() == sizeof(ConfigRecord) && std::atoi(file.c_str() + 1) >= round * 100000) ++saves;
+  }
+  EXPECT_GT(saves, 0);
+  RecordProperty("rounds_with_a_save", saves);
+}
+
+TEST_F(ConfigFileTest, UnwritableDirectoryIsReportedAndTheOldFileStays) {
+  // The writer runs without the rights to change the directory (root would have them,
+  // so a child drops to an unprivileged user first). It reports through its exit status.
+  const std::string old = bytesOf(version(7));
+  mkdir(hostPath("RO").c_str(), 0777);
+  dostest::writeHostFile(hostPath("RO/VORTEL.CFG"), old);
+  chmod(hostPath("RO/VORTEL.CFG").c_str(), 0644);
+  chmod(hostPath("RO").c_str(), 0555);
+  chmod(hostPath("").c_str(), 0755);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    bool saved = writeConfig(version(8), "T:\\RO\\");
+    if (saved) _exit(11);
+    _exit(appeared(errorCodeText(pc::dos::kErrAccess)) ? 0 : 12);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(hostPath("RO").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop rights, 11: reported as saved, 12: no \"Permission denied\"";
+  EXPECT_TRUE(readHost("RO/VORTEL.CFG") == old);
+  EXPECT_EQ(access(hostPath("RO/VORTEL.$$$").c_str(), F_OK), -1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/config_record.h"
+#include "pc/machine.h"
+#include "pc/uart16550.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
 #include "support/shell_rig.h"
@@ -99,6 +101,36 @@ TEST_F(ModemInitTest, NoUartAtTheAddress) {
   EXPECT_EQ(initializeModem(com2, *g_config), 0);
   EXPECT_TRUE(appeared("COM port installation error!"));
   EXPECT_FALSE(portOpen());
+}
+
+TEST_F(ModemInitTest, TheConfiguredAddressAndIrqAreWhereTheDriverFindsThePort) {
+  struct Case {
+    uint16_t address, irq;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {0x2E8, 5, 1},
+      {0x100, 7, 1},
+      {0x0F8, 4, 0},   // no card can sit there
+      {0x3F8, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.address);
+    shelltest::clearScreenLog();
+    modem.takeTransmitted();
+    g_config->comPorts[0] = {c.address, c.irq};
+    ASSERT_EQ(initializeModem(com1, *g_config), c.result);
+    EXPECT_EQ(appeared("COM port installation error!"), c.result == 0);
+    if (c.result == 0) continue;
+    EXPECT_EQ(pc::comPort(0)->base(), c.address);
+    EXPECT_EQ(pc::comPort(0)->irq(), c.irq);
+    EXPECT_EQ(modem.transmitted(), kDefaultInit);   // sent and answered through that UART
+    std::string reply;
+    for (int ch; (ch = readByte()) >= 0;) reply += static_cast<char>(ch);
+    EXPECT_EQ(reply, "\r\nOK\r\n");
+    closePort();
+  }
+  pc::resetComPortPlaces();
 }
 
 TEST_F(ModemInitTest, StartPortUsesTheConfiguredPortAndEntrySettings) {

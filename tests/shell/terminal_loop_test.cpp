@@ -160,6 +160,24 @@ TEST_F(TerminalLoopTest, XoffNoticeAndResume) {
   }
 }
 
+// A burst of XOFFs shows one notice; an XOFF after a pause shows it again.
+TEST_F(TerminalLoopTest, XoffBurstShowsOneNotice) {
+  xonXoffEnabled = 1;
+  auto msFor = [](int xoffs) {
+    uint64_t begin = pc::monotonicMicros();
+    for (int i = 0; i < xoffs; ++i) receiveByte(0x13);
+    return (pc::monotonicMicros() - begin) / 1000;
+  };
+  EXPECT_EQ(msFor(1000), 300u);
+  letTimePass(100);
+  EXPECT_EQ(msFor(1), 0u);  // still the same burst
+  letTimePass(200);
+  shelltest::clearScreenLog();
+  EXPECT_EQ(msFor(1), 300u);
+  EXPECT_TRUE(appeared("XOFF Received"));
+  EXPECT_FALSE(flowFlags() & kRemoteXoff);
+}
+
 TEST_F(TerminalLoopTest, KeysThroughTheEntrysTranslations) {
   struct Case {
     const char* name;

@@ -22,6 +22,7 @@
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/session_state.h"
+#include "shell/terminal_loop.h"
 #include "support/dos_temp_drive.h"
 #include "support/ui_screen.h"
 #include "transfer/dispatcher.h"
@@ -215,6 +216,7 @@ void ShellTest::SetUp() {
   clearScrollbackCharacters();
   clearTransferCalls();
   initScriptState();
+  resetXoffNotice();
 }
 
 void ShellTest::TearDown() {

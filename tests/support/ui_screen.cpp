@@ -10,6 +10,7 @@
 #include "pc/speaker.h"
 #include "pc/video.h"
 #include "ui/keys.h"
+#include "ui/sound.h"
 #include "ui/window.h"
 
 namespace uitest {
@@ -231,6 +232,7 @@ void setUpUi() {
   g_timedScreens.clear();
   g_watcher.moments.clear();
   g_pastEnd = 0;
+  resetBell();
   resetTextState();
   setDirectVideo(true);
   setTextAttribute(0x07);

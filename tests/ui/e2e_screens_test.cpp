@@ -1,123 +1,24 @@
 // Whole runs of vortel in the headless terminal: boxes, a Yes/No question and pick lists
 // as the user sees them, compared cell by cell (glyph and attribute) with fixtures in
-// tests/data/e2eui/ that lay each box out as its drawing rules say. A fixture is an origin
-// ("at COL ROW"), a legend of attribute letters ("legend X HH note") and one row per line,
-// "|glyphs|attribute letters|"; the expected screen is the screen below the box with the
-// fixtures laid over it in order.
+// tests/data/e2eui/ that lay each box out as its drawing rules say.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/harness_home.h"
+#include "support/screen_fixtures.h"
 #include "support/text_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Cell {
-  std::string glyph;  // UTF-8
-  int attr = 0x07;
-  bool operator==(const Cell&) const = default;
-};
-using Screen = std::vector<std::vector<Cell>>;  // [row - 1][col - 1], 25 x 80
+using namespace screenfixtures;
 
-Screen blankScreen(int attr) { return Screen(25, std::vector<Cell>(80, Cell{" ", attr})); }
-
-// A {dump NAME} of the run: NAME and NAME.attrs. Fails the test when either is malformed.
-Screen readDump(const fs::path& path) {
-  Screen screen = blankScreen(0);
-  std::vector<std::string> text = textfiles::lines(textfiles::readFile(path.string()));
-  std::vector<std::string> attrs = textfiles::lines(textfiles::readFile(path.string() + ".attrs"));
-  EXPECT_EQ(text.size(), 25u) << path;
-  EXPECT_EQ(attrs.size(), 25u) << path;
-  for (size_t r = 0; r < 25 && r < text.size() && r < attrs.size(); ++r) {
-    std::vector<std::string> row = textfiles::glyphs(text[r]);
-    std::vector<int> cells = textfiles::attributes(attrs[r]);
-    EXPECT_EQ(row.size(), 80u) << path << " row " << r + 1;
-    EXPECT_EQ(attrs[r].size(), 160u) << path << ".attrs row " << r + 1;
-    for (size_t c = 0; c < 80 && c < row.size() && c < cells.size(); ++c) screen[r][c] = Cell{row[c], cells[c]};
-  }
-  return screen;
-}
-
-// Lays the fixture tests/data/e2eui/NAME over the screen.
-void overlay(Screen& screen, const std::string& name) {
-  const fs::path path = fs::path(VORTEL_TEST_DATA) / "e2eui" / name;
-  std::vector<std::string> lines = textfiles::lines(textfiles::readFile(path.string()));
-  ASSERT_FALSE(lines.empty()) << "missing fixture " << path;
-  int col = 0, row = 0;
-  std::map<char, int> legend;
-  for (const std::string& line : lines) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word == "at") {
-      words >> col >> row;
-    } else if (word == "legend") {
-      std::string letter, hex;
-      words >> letter >> hex;
-      legend[letter[0]] = std::stoi(hex, nullptr, 16);
-    } else {
-      // "|glyphs|letters|": the letters hold no "|", so the last two bars split the row.
-      size_t end = line.rfind('|'), middle = line.rfind('|', end - 1);
-      ASSERT_TRUE(line[0] == '|' && end != std::string::npos && middle > 0 && middle < end) << name << ": " << line;
-      std::vector<std::string> cells = textfiles::glyphs(line.substr(1, middle - 1));
-      std::string letters = line.substr(middle + 1, end - middle - 1);
-      ASSERT_EQ(cells.size(), letters.size()) << name << ": " << line;
-      ASSERT_TRUE(row >= 1 && row <= 25 && col >= 1 && col + static_cast<int>(cells.size()) - 1 <= 80) << name;
-      for (size_t i = 0; i < cells.size(); ++i) {
-        ASSERT_TRUE(legend.count(letters[i])) << name << ": no legend for " << letters[i];
-        screen[row - 1][col - 1 + i] = Cell{cells[i], legend[letters[i]]};
-      }
-      ++row;
-    }
-  }
-}
-
-Screen overlaid(Screen base, const std::vector<std::string>& fixtures) {
-  for (const std::string& name : fixtures) overlay(base, name);
-  return base;
-}
-
-std::string screenText(const Screen& screen) {
-  std::string out;
-  for (const auto& row : screen) {
-    for (const Cell& cell : row) out += cell.glyph;
-    out += "\n";
-  }
-  return out;
-}
-
-// Every cell that differs, as "(col,row) glyph/attr", the first dozen of them; empty when
-// the screens agree. The whole screen follows for reading.
-std::string differences(const Screen& expected, const Screen& actual) {
-  std::ostringstream out;
-  int count = 0;
-  for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) {
-      const Cell &e = expected[r][c], &a = actual[r][c];
-      if (e == a) continue;
-      if (++count <= 12) {
-        char attrs[32];
-        std::snprintf(attrs, sizeof attrs, "%02X, shown %02X", e.attr, a.attr);
-        out << "(" << c + 1 << "," << r + 1 << ") expected '" << e.glyph << "' " << attrs << " '" << a.glyph
-            << "'\n";
-      }
-    }
-  if (count == 0) return "";
-  out << count << " cells differ; the screen shown:\n" << screenText(actual);
-  return out.str();
-}
-
-void expectScreen(const Screen& expected, const Screen& actual) {
-  const std::string found = differences(expected, actual);
-  EXPECT_TRUE(found.empty()) << found;
+Screen overlaid(const Screen& base, const std::vector<std::string>& names) {
+  return screenfixtures::overlaid(base, "e2eui", names);
 }
 
 // A scratch directory with a program directory "home" in it; vortel runs there.
@@ -138,7 +39,7 @@ class HeadlessScreens : public testing::Test {
                                 std::string("--home home") + (com1.empty() ? "" : " --com1 '" + com1 + "'") +
                                     " --screen final --attrs final.attrs --timeout 40");
   }
-  Screen dump(const std::string& name) { return readDump(dir / name); }
+  Screen dump(const std::string& name) { return readDump((dir / name).string()); }
   std::string diagnostics() { return textfiles::readFile((dir / "stderr.txt").string()); }
 };
 
