@@ -114,6 +114,7 @@ bool stopRequested() {
 
 bool awaitAck() {
   while (true) {
+    bool repeat = false;
     char type = readPacket();
     switch (type) {
       case 'Y':
@@ -147,7 +148,14 @@ bool awaitAck() {
         report();
         sendError("Remote Timed Out!");
         return false;
-      default:  // T: the sender repeats only what the receiver asks for again
+      case 'T':
+        // Receivers such as gkermit wait for the sender to repeat a packet that got lost
+        // (or whose acknowledgement did) rather than asking for it again.
+        ++g.retries;
+        g.status = kStatusWaitingResponse;
+        repeat = true;
+        break;
+      default:
         ++g.retries;
         g.status = kStatusWaitingResponse;
         break;
@@ -156,6 +164,7 @@ bool awaitAck() {
       sendError("Remote Timed Out!");
       return false;
     }
+    if (repeat) resendLastPacket();
   }
 }
 

@@ -28,6 +28,7 @@ std::string readFile(const fs::path& p) {
 }
 
 constexpr int kRuns = 20;
+constexpr size_t kBytes = 3000;
 
 class KermitNoise : public serialtest::SerialLineRig {
  protected:
@@ -44,62 +45,38 @@ class KermitNoise : public serialtest::SerialLineRig {
   ConfigRecord config_{};
 };
 
-TEST_F(KermitNoise, SendingIsIntactOrFailed) {
-  int intact = 0, failed = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    fs::path in = dir_ / ("in" + std::to_string(run));
-    fs::create_directories(in);
-    const std::string data = transfertest::randomBytes(3000, static_cast<unsigned>(run));
-    std::string src = writeFile("n" + std::to_string(run) + ".bin", data);
-    start(farEnd(in, 100 + run, "gkermit -q -i -r"));
-    resetTransferValues();
-    KermitSettings s = kermitSettingsOf(config_);
-    char path[256];
-    std::snprintf(path, sizeof path, "%s", src.c_str());
-    int result = kermitSend(s, path);
-    stop();  // waits for the far end to end
-    fs::path got;
-    for (const auto& e : fs::directory_iterator(in)) got = e.path();
-    if (result == 0) {
-      ASSERT_FALSE(got.empty()) << "run " << run;
-      EXPECT_EQ(readFile(got), data) << "run " << run << " reported success";
-      ++intact;
-    } else {
-      ++failed;
-    }
-  }
-  std::printf("sending: %d intact, %d failed\n", intact, failed);
-  EXPECT_GT(intact, kRuns / 2);
-}
-
-TEST_F(KermitNoise, ReceivingIsIntactOrFailed) {
-  int intact = 0, failed = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    fs::path out = dir_ / ("out" + std::to_string(run));
-    fs::path in = dir_ / ("in" + std::to_string(run));
-    fs::create_directories(out);
-    fs::create_directories(in);
-    const std::string data = transfertest::randomBytes(3000, static_cast<unsigned>(1000 + run));
-    std::ofstream(out / "data.bin", std::ios::binary).write(data.data(), std::streamsize(data.size()));
-    start(farEnd(out, 200 + run, "gkermit -q -i -s data.bin"));
-    resetTransferValues();
-    KermitSettings s = kermitSettingsOf(config_);
-    char path[256];
-    std::snprintf(path, sizeof path, "%s/", in.c_str());
-    int result = kermitReceive(s, path);
-    stop();
-    if (result == 0) {
+TEST_F(KermitNoise, EveryTransferIsIntactOrFailed) {
+  for (bool receiving : {false, true}) {
+    SCOPED_TRACE(receiving ? "receiving" : "sending");
+    int intact = 0, failed = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      std::string tag = std::to_string(receiving) + "-" + std::to_string(run);
+      fs::path out = dir_ / ("out" + tag), in = dir_ / ("in" + tag);
+      fs::create_directories(out);
+      fs::create_directories(in);
+      const std::string data = transfertest::randomBytes(kBytes, static_cast<unsigned>(run + 100 * receiving));
+      std::ofstream(out / "data.bin", std::ios::binary).write(data.data(), std::streamsize(data.size()));
+      int seed = run + 1 + 100 * receiving;
+      start(receiving ? farEnd(out, seed, "gkermit -q -i -s data.bin") : farEnd(in, seed, "gkermit -q -i -r"));
+      resetTransferValues();
+      KermitSettings s = kermitSettingsOf(config_);
+      char path[256];
+      std::snprintf(path, sizeof path, "%s", receiving ? (in.string() + "/").c_str() : (out / "data.bin").c_str());
+      int result = receiving ? kermitReceive(s, path) : kermitSend(s, path);
+      stop();  // the far end has ended: its file is complete
       fs::path got;
       for (const auto& e : fs::directory_iterator(in)) got = e.path();
-      ASSERT_FALSE(got.empty()) << "run " << run;
-      EXPECT_EQ(readFile(got), data) << "run " << run << " reported success";
-      ++intact;
-    } else {
-      ++failed;
+      if (result == 0) {
+        ASSERT_FALSE(got.empty()) << "run " << run;
+        EXPECT_EQ(readFile(got), data) << "run " << run << " reported success";
+        ++intact;
+      } else {
+        ++failed;
+      }
     }
+    std::printf("%s: %d intact, %d failed\n", receiving ? "receiving" : "sending", intact, failed);
+    EXPECT_GT(intact, kRuns / 2);
   }
-  std::printf("receiving: %d intact, %d failed\n", intact, failed);
-  EXPECT_GT(intact, kRuns / 2);
 }
 
 }  // namespace

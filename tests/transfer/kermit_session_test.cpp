@@ -223,17 +223,21 @@ TEST_F(KermitSession, SilenceEndsAfterTenRetriesWithAnErrorPacket) {
       return s.type == 'S' || s.type == 'F' ? packet('Y', s.seq, s.type == 'S' ? c.init : "") : std::string();
     };
     uint64_t before = shelltest::virtualMs();
+    purgeReceive();
     EXPECT_EQ(send("A.BIN"), 1);
     uint64_t took = shelltest::virtualMs() - before;
 
     EXPECT_GE(took, c.minMs);
     EXPECT_LE(took, c.maxMs);
-    ASSERT_FALSE(peer.sent.empty());
-    // The sender does not repeat on a time-out: one D, then the error packet.
-    ASSERT_EQ(peer.sent.size(), 4u);
-    EXPECT_EQ(peer.sent[2].type, 'D');
-    EXPECT_EQ(peer.sent[3].type, 'E');
-    EXPECT_EQ(peer.sent[3].data, "Remote Timed Out!");
+    // The data packet is repeated after each of the first nine time-outs, then the
+    // error packet ends it. (With TIME 0 the file header is repeated too before its
+    // acknowledgement arrives.)
+    std::string types;
+    for (const Sent& s : peer.sent) types += s.type;
+    ASSERT_GE(types.size(), 12u);
+    EXPECT_EQ(types.substr(0, 2), "SF");
+    EXPECT_EQ(types.substr(types.size() - 11), std::string(10, 'D') + "E");
+    EXPECT_EQ(peer.sent.back().data, "Remote Timed Out!");
   }
 }
 
@@ -307,7 +311,7 @@ TEST_F(KermitSession, StartCharacterAppliesOnlyToWhatIsReceived) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     peer.sent.clear();
-    peer.answer = [&](const Sent& s) { return packet('Y', s.seq, s.type == 'S' ? "~ " : "", c.peerMark); };
+    peer.answer = [&](const Sent& s) { return packet('Y', s.seq, s.type == 'S' ? "~%" : "", c.peerMark); };
     EXPECT_EQ(send("A.BIN"), c.result);
     ASSERT_FALSE(peer.sent.empty());
     for (const Sent& s : peer.sent) EXPECT_EQ(s.raw[0], '\x01');
