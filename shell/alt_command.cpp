@@ -1,5 +1,8 @@
 #include "shell/alt_command.h"
 
+#include "capture/scrollback.h"
+#include "capture/session_capture.h"
+#include "common/config_record.h"
 #include "dialer/dial_commands.h"
 #include "shell/alt_commands.h"
 #include "shell/commands.h"
@@ -7,6 +10,8 @@
 namespace {
 
 void swallowKey() {}
+
+void captureKeyCommand() { captureCommand(g_config->sessionCapturePath); }
 
 struct AltCommandEntry {
   uint8_t scanCode;
@@ -38,9 +43,9 @@ constexpr AltCommandEntry kAltCommands[] = {
     {0x3C, sendNameCommand},      // F2
     {0x3D, sendPasswordCommand},  // F3
     {0x3E, sendTagLineCommand},   // F4
+    {0x25, scrollbackView},       // Alt-K
+    {0x1F, captureKeyCommand},    // Alt-S
     {0x24, swallowKey},           // Alt-J, until scripts can be joined
-    {0x25, swallowKey},           // Alt-K, until the scrollback viewer
-    {0x1F, swallowKey},           // Alt-S, until session capture
     {0x49, uploadCommand},        // PgUp
     {0x51, downloadCommand},      // PgDn
     {0x22, swallowKey},   // Alt-G

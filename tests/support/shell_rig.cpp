@@ -211,15 +211,15 @@ void ShellTest::SetUp() {
   localEchoOn = quitRequested = 0;
   timedEventWaiting = 0;
   xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
-  setCaptureState(kCaptureClosed);
-  clearCapturedBytes();
-  clearScrollbackCharacters();
+  resetSessionCapture();
+  resetScrollback();
   clearTransferCalls();
   initScriptState();
   resetXoffNotice();
 }
 
 void ShellTest::TearDown() {
+  resetSessionCapture();
   shutdownPort();
   xonXoffEnabled = ctsRtsEnabled = dsrDtrEnabled = 0;
   pc::removeDevice(&g_log);

@@ -129,9 +129,13 @@ TEST_F(DispatcherTest, SettingsCopiesKeepTheRecordsFields) {
   g_config->asciiPacingChar = 0x1234;
   g_config->kermitEolChar = 13;
   g_config->zmodemCrc32 = 1;
-  EXPECT_EQ(asciiSettingsOf(*g_config).asciiPacingChar, 0x1234);
-  EXPECT_EQ(kermitSettingsOf(*g_config).kermitEolChar, 13);
-  EXPECT_EQ(zmodemSettingsOf(*g_config).zmodemCrc32, 1);
+  // Packed fields are copied out before comparing (no references to them).
+  int pacing = asciiSettingsOf(*g_config).asciiPacingChar;
+  int eol = kermitSettingsOf(*g_config).kermitEolChar;
+  int crc32 = zmodemSettingsOf(*g_config).zmodemCrc32;
+  EXPECT_EQ(pacing, 0x1234);
+  EXPECT_EQ(eol, 13);
+  EXPECT_EQ(crc32, 1);
 }
 
 TEST_F(DispatcherTest, CancelledPromptsTouchNothing) {

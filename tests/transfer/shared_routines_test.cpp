@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,9 @@ TEST(ReceivedName, OnlyTheLastComponentAndNeverDotOrDotDot) {
   EXPECT_EQ(std::string(name), "abc");
   EXPECT_TRUE(confineReceivedName("abcdefghijkl", 12, name, sizeof name));
   EXPECT_EQ(std::string(name), "abcdefg");  // cut to the room given
+  EXPECT_TRUE(confineReceivedName("abcdef  xyz", 11, name, sizeof name));
+  EXPECT_EQ(std::string(name), "abcdef");   // no blank left at the cut
+  EXPECT_FALSE(confineReceivedName("..xyz", 5, name, 3));  // a cut that would leave ".."
 }
 
 // A name, its NUL and the fields after it.
@@ -257,6 +262,42 @@ TEST_F(TransferFilesTest, MatchingFilesCarryThePatternsDirectory) {
   EXPECT_FALSE(nextMatchingFile("T:\\NONE\\*.*", path));
   EXPECT_EQ(pathFileSize("T:\\UP\\C.TXT"), 3u);
   EXPECT_EQ(pathFileSize("T:\\UP\\MISSING"), 0u);
+}
+
+TEST_F(TransferFilesTest, HostileNamesLandInsideTheDownloadDirectory) {
+  // A header as a batch receiver takes it: parse, put the download directory in front,
+  // find a free version, create the file.
+  makeDir("dl");
+  make("x", "outside");
+  const std::string names[] = {"../x", "/etc/x", "a\\..\\b", "C:x", "dl/../../x", "ctl\x01\x1b[31mname", "..\\..\\x"};
+  for (const std::string& hostile : names) {
+    SCOPED_TRACE(hostile);
+    std::vector<uint8_t> header = block(fields(hostile, "5 0"));
+    char name[256];
+    uint32_t length = 0, time = 0;
+    parseFileInfoBlock(header.data(), name, length, time);
+    ASSERT_NE(name[0], 0);
+    prefixDirectory("T:\\DL", name);
+    ASSERT_EQ(resolveNameCollision(name), 0);
+    TransferFile* file = nullptr;
+    ASSERT_TRUE(openTransferFile(file, name, "wb"));
+    closeTransferFile(file);
+    std::string created = std::string(name).substr(std::strlen("T:\\DL\\"));
+    EXPECT_EQ(std::string(name).rfind("T:\\DL\\", 0), 0u);
+    EXPECT_EQ(created.find_first_of("/\\:"), std::string::npos);
+  }
+  EXPECT_EQ(dostest::readHostFile(host("x")), "outside");
+  // Every file created is a plain file directly in dl, one per header; nothing else
+  // appeared beside dl.
+  int inDl = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(host("dl"))) {
+    EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    ++inDl;
+  }
+  EXPECT_EQ(inDl, static_cast<int>(std::size(names)));
+  int inRoot = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) inRoot += entry.path().filename() != "dl";
+  EXPECT_EQ(inRoot, 1);  // the old x
 }
 
 TEST_F(TransferFilesTest, LengthAndTimeSetOnlyWhenGiven) {

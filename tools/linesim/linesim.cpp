@@ -263,26 +263,25 @@ int main(int argc, char** argv) {
       }
     }
 
-    // The end: B has exited (and A, when it is a program), and nothing is in flight.
-    bool sidesDone = bDone && (a.pid < 0 || aDone);
+    // The end: a side is finished when its program has exited (side A of an exec: line
+    // counts as finished), its output has been read to the end and delivered.
+    bool bFinished = bDone && !ba.senderOpen && ba.inFlight.empty();
+    bool aFinished = a.pid < 0 || (aDone && !ab.senderOpen && ab.inFlight.empty());
+    if (bFinished && aFinished) break;
+    // Children gone but a pipe still held open (by a grandchild): give it a second.
+    if (bDone && (a.pid < 0 || aDone)) {
+      if (endAt < 0) endAt = t + 1;
+      if (t >= endAt) break;
+    }
+    // One side done: the other gets its remaining bytes and then end of input.
     bool inputGone = a.pid < 0 && !ab.senderOpen;  // vortel closed the line
-    if (inputGone && b.in >= 0 && ab.inFlight.empty()) {
+    if ((inputGone || aDone) && ab.inFlight.empty() && !ab.senderOpen && b.in >= 0) {
       close(b.in);
       b.in = ab.to = -1;
     }
-    if (sidesDone && ab.inFlight.empty() && ba.inFlight.empty()) {
-      if (endAt < 0) endAt = t + 0.05;  // let the last bytes out of the pipes
-      if (t >= endAt && !ba.senderOpen && !ab.senderOpen) break;
-      if (t >= endAt + 1) break;
-    }
-    // One side done: the other gets its remaining bytes and then end of input.
     if (bDone && a.pid > 0 && ba.inFlight.empty() && !ba.senderOpen && a.in >= 0) {
       close(a.in);
       a.in = ba.to = -1;
-    }
-    if (aDone && ab.inFlight.empty() && !ab.senderOpen && b.in >= 0) {
-      close(b.in);
-      b.in = ab.to = -1;
     }
 
     // Sleep until a sender has bytes, a byte arrives, or a timer.
@@ -296,15 +295,11 @@ int main(int argc, char** argv) {
       if (d->senderOpen && d->lineFreeAt - t < lookAhead) fds.push_back({d->from, POLLIN, 0});
       if (!d->inFlight.empty() && d->inFlight.front().first <= t && d->to >= 0) fds.push_back({d->to, POLLOUT, 0});
     }
-    int ms = static_cast<int>(std::ceil(wake * 1000));
-    if (!fds.empty() || ms > 0) {
-      if (ms > 0 && fds.empty()) {
-        struct timespec ts{0, static_cast<long>(std::min(wake, 0.05) * 1e9)};
-        nanosleep(&ts, nullptr);
-      } else {
-        poll(fds.data(), fds.size(), ms);
-      }
-    }
+    // Microsecond timeouts: a millisecond granularity would add up to a millisecond to
+    // every byte's delivery.
+    if (wake < 0) wake = 0;
+    struct timespec ts{static_cast<time_t>(wake), static_cast<long>((wake - std::floor(wake)) * 1e9)};
+    if (!fds.empty() || wake > 0) ppoll(fds.data(), fds.size(), &ts, nullptr);
   }
 
   double elapsed = now();
