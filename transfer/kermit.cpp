@@ -299,6 +299,17 @@ int kermitReceive(KermitSettings& settings, char* directory) {
   };
   while (true) {
     char type = readPacket();
+    // The packet just acknowledged, once more: that acknowledgement was lost (senders
+    // such as C-Kermit repeat a packet until it is answered), so it goes again.
+    bool repeat = state != 0 && g.packet.seq == ((g.n - 1) & 63) &&
+                  (type == 'S' || type == 'F' || type == 'D' || type == 'Z');
+    if (repeat) {
+      ++g.retries;
+      g.status = kStatusWaitingResponse;
+      if (stopRequested()) return fail();
+      resendLastPacket();
+      continue;
+    }
     switch (type) {
       case 'S': {
         g.peer = takePeerParameters(packetData(), g.packet.dataLength);

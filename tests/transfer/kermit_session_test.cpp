@@ -255,27 +255,40 @@ TEST_F(KermitSession, ANakForTheNextPacketAcknowledgesThisOne) {
   EXPECT_EQ(types, "SFDDZB");  // repeated once for the NAK of 2, then on
 }
 
-TEST_F(KermitSession, ARepeatedDataPacketIsAnsweredWithSilence) {
+TEST_F(KermitSession, ARepeatedPacketGetsItsAcknowledgementAgain) {
   ASSERT_EQ(pc::dos::makeDirectory("T:\\IN"), 0);
-  // The peer repeats its first data packet whatever vortel says after acknowledging it.
-  int dataAcks = 0;
-  peer.answer = [&](const Sent& s) {
-    if (s.type == 'Y' && s.seq == 0) return packet('F', 1, "REP.TXT");
-    if (s.type == 'Y' && s.seq == 1) return packet('D', 2, "hello");
-    if (s.type == 'Y' && s.seq == 2) ++dataAcks;
-    return packet('D', 2, "hello");
+  struct Case {
+    const char* what;
+    int repeats;  // how often the peer sends its first data packet again
+    int result;
   };
-  peer.queueReceive(packet('S', 0, "~%"));
-  EXPECT_EQ(receive(), 1);
-  EXPECT_EQ(dataAcks, 1);
-  EXPECT_EQ(readFile(hostPath("IN/REP.TXT")), "hello");
-  ASSERT_FALSE(peer.sent.empty());
-  EXPECT_EQ(peer.sent.back().type, 'E');
-  EXPECT_EQ(peer.sent.back().data, "Remote Aborted");
-  // Ten negative acknowledgements for the packet it waited for came before.
-  int naks = 0;
-  for (const Sent& s : peer.sent) naks += s.type == 'N' && s.seq == 3;
-  EXPECT_EQ(naks, 10);
+  const Case cases[] = {{"two repeats, then on", 2, 0}, {"repeated for ever: ten retries", 1000, 1}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer.sent.clear();
+    purgeReceive();
+    std::string name = "REP" + std::to_string(round++) + ".TXT";
+    int repeats = 0;
+    peer.answer = [&](const Sent& s) {
+      if (s.type == 'Y' && s.seq == 0) return packet('F', 1, name);
+      if (s.type == 'Y' && s.seq == 1) return packet('D', 2, "hello");
+      if (s.type == 'Y' && s.seq == 2 && repeats++ < c.repeats) return packet('D', 2, "hello");
+      if (s.type == 'Y' && s.seq == 2) return packet('Z', 3, "");
+      if (s.type == 'Y' && s.seq == 3) return packet('B', 4, "");
+      return std::string();
+    };
+    peer.queueReceive(packet('S', 0, "~%"));
+    EXPECT_EQ(receive(), c.result);
+    EXPECT_EQ(readFile(hostPath("IN/" + name)), "hello");  // written once
+    int acks = 0;
+    for (const Sent& s : peer.sent) acks += s.type == 'Y' && s.seq == 2;
+    EXPECT_EQ(acks, c.result == 0 ? 3 : 10);
+    if (c.result != 0) {
+      EXPECT_EQ(peer.sent.back().type, 'E');
+      EXPECT_EQ(peer.sent.back().data, "Remote Aborted");
+    }
+  }
 }
 
 TEST_F(KermitSession, ErrorPacketsFromThePeerEndTheTransfer) {
