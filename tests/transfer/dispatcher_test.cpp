@@ -92,7 +92,7 @@ TEST_F(DispatcherTest, EscDuringXmodemRestoresTheLineAfterThePause) {
 
 TEST_F(DispatcherTest, ProtocolsNotBuiltFailWithAStatus) {
   char path[256] = "T:\\";
-  EXPECT_EQ(runTransfer(kDirectionSend, kProtocolSealink, path, *g_config), 0);
+  EXPECT_EQ(runTransfer(kDirectionSend, kProtocolZmodem, path, *g_config), 0);
   expectLineRestored();
   EXPECT_TRUE(appeared("Fatal Error Occured"));
 }
