@@ -175,5 +175,8 @@ int runCommand(const std::string& commandLine);
 std::string quoteArgument(const std::string& text);
 // Host side: called before and after a command so the terminal can leave and resume.
 void setCommandHooks(void (*before)(), void (*after)());
+// Runs those hooks, for other programs that get the user's terminal for a while.
+void beforeCommand();
+void afterCommand();
 
 }  // namespace pc::dos

@@ -37,12 +37,16 @@ void SerialLineRig::SetUp() {
 }
 
 void SerialLineRig::TearDown() {
+  stop();
+  pc::useRealClock();
+  std::filesystem::remove_all(dir_);
+}
+
+void SerialLineRig::stop() {
   shutdownPort();
   ctsRtsEnabled = dsrDtrEnabled = xonXoffEnabled = 0;
   pc::installComPort(0, nullptr);
   line_.reset();
-  pc::useRealClock();
-  std::filesystem::remove_all(dir_);
 }
 
 void SerialLineRig::start(const std::string& farEnd) {
