@@ -90,9 +90,9 @@ TEST_F(DispatcherTest, EscDuringXmodemRestoresTheLineAfterThePause) {
   EXPECT_GE(shelltest::virtualMs() - before, 2000u);
 }
 
-TEST_F(DispatcherTest, ProtocolsNotBuiltFailWithAStatus) {
+TEST_F(DispatcherTest, AnUnknownProtocolFailsWithAStatus) {
   char path[256] = "T:\\";
-  EXPECT_EQ(runTransfer(kDirectionSend, kProtocolZmodem, path, *g_config), 0);
+  EXPECT_EQ(runTransfer(kDirectionSend, 8, path, *g_config), 0);
   expectLineRestored();
   EXPECT_TRUE(appeared("Fatal Error Occured"));
 }

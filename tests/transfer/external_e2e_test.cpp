@@ -59,6 +59,9 @@ class ExternalRun : public transfertest::TransferRun {
     setPaddedText(c.externalProtocols[3].uploadBatch, "nothing-here");
     c.externalProtocols[3].askFileName = 0;
     setPaddedText(c.downloadDirectory, (home_ + "/dl/").c_str());
+    // The far end's sz announces itself; the external program, not the built-in automatic
+    // download, is to take the file.
+    c.zmodemAutoDownload = 0;
   }
   std::string args() { return readFile(home_ + "/args.txt"); }
   void expectNothingRan() {
