@@ -92,8 +92,8 @@ TEST_F(InterpreterTest, ScriptsRunToTheirEnd) {
       {"IF on NOCARDET goes on", "IF(\"NOCARDET\",\"dn\")\nXMIT(\"up\")\nEXIT()\n:dn\n", "up", ""},
       {"IF condition without quotes fails", "IF(CARDET,\"up\")\n:up\n", "", "IF"},
       {"IF on an unknown condition fails", "IF(\"ONLINE\",\"up\")\n:up\n", "", "IF"},
-      {"IF on TRANSTAT after a failed transfer", "RECVFILE(Z)\nIF(\"TRANSTAT\",\"ok\")\nXMIT(\"f\")\nEXIT()\n"
-       ":ok\nXMIT(\"o\")\n", "f", ""},
+      {"IF on TRANSTAT after a failed transfer", "SENDFILE(X,\"nofile.txt\")\nIF(\"TRANSTAT\",\"ok\")\nXMIT(\"f\")\nEXIT()\n"
+       ":ok\nXMIT(\"o\")\n", std::string(8, '\x18') + std::string(8, '\b') + "f", ""},  // the cancel sequence
       {"RECVFILE X needs a file name", "RECVFILE(X)\n", "", "RECVFILE"},
       {"RECVFILE with a quoted protocol", "RECVFILE(\"Z\")\n", "", "RECVFILE"},
       {"SENDFILE with an unknown protocol", "SENDFILE(Q,\"F.TXT\")\n", "", "SENDFILE"},
@@ -406,9 +406,11 @@ TEST_F(InterpreterTest, TransfersGetThePathsAndTheResult) {
     EXPECT_EQ(lastTransferCall().direction, c.direction);
     EXPECT_EQ(lastTransferCall().protocol, c.protocol);
     EXPECT_EQ(lastTransferCall().path, c.path);
-    EXPECT_NE(lastTransferCall().result, 0);      // the protocol failed: nobody at the far end
+    // TRANSTAT takes the transfer's result: "f" follows a failure only (nobody is at the far
+    // end, so only a send of an empty batch can succeed).
+    const bool failed = lastTransferCall().result != 0;
     const std::string sent = modem.takeTransmitted();
-    EXPECT_EQ(sent.substr(sent.size() - 1), "f");  // TRANSTAT took the transfer's failure
+    EXPECT_EQ(!sent.empty() && sent.back() == 'f', failed);
     EXPECT_FALSE(appeared("Error in Script File"));
   }
 }
