@@ -210,6 +210,7 @@ void LoopbackPeer::serve() {
   while (!stop_ && fd >= 0) {
     std::vector<std::string> replies;
     std::vector<std::function<void(int)>> runs;
+    bool handOverPending = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       const std::string received = withoutTelnet(raw_);
@@ -225,6 +226,7 @@ void LoopbackPeer::serve() {
         handedOver[i] = true;
         runs.push_back(handOvers_[i].second);
       }
+      for (size_t i = 0; i < handOvers_.size(); ++i) handOverPending |= !handedOver[i];
     }
     for (const std::string& reply : replies)
       for (size_t off = 0; off < reply.size();) {
@@ -236,7 +238,9 @@ void LoopbackPeer::serve() {
 
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    // While a hand-over waits for its trigger, bytes are read one at a time: what the
+    // caller sends right after the trigger (a receiver's first 'C') is the program's.
+    ssize_t n = read(fd, buffer, handOverPending ? 1 : sizeof buffer);
     if (n <= 0) {
       closed_ = true;
       break;

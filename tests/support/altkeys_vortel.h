@@ -102,7 +102,8 @@ class LoopbackPeer {
   void answer(const std::string& trigger, const std::string& reply);
   // Before the call: when the data first contains trigger (after the replies), hand the
   // connection to `run` (for example a transfer program on it); the peer goes on
-  // reading once it returns. What `run` reads is not kept.
+  // reading once it returns. What `run` reads is not kept; what follows the trigger is
+  // left for `run`.
   void handOver(const std::string& trigger, std::function<void(int fd)> run);
   // Everything received, and the same with telnet commands (IAC ...) left out.
   std::string raw() const;
