@@ -20,7 +20,7 @@ Options g_options = defaults();
 
 const char kUsage[] =
     "Usage: vortel [options] [-J script] [-T hh:mm] [-D numbers]\n"
-    "  -J script           run this script (a .SCR file) when the program has started\n"
+    "  -J script           run this script (a .SCP file) when the program has started\n"
     "  -T hh:mm            first wait on a blank screen until this time of day (a P in it\n"
     "                      means afternoon: -T 8:30P); a key ends the wait\n"
     "  -D numbers          directory entry numbers (-D 1 4 7); accepted and not acted on:\n"
