@@ -21,6 +21,7 @@ void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
 void setupCommand();             // Alt-U
+void captureKeyCommand();        // Alt-S, with the configured capture file name
 
 // Alt-X: asks "Exit from Vortel?"; the answer becomes quitRequested.
 void exitCommand();

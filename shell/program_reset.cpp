@@ -5,9 +5,11 @@
 #include "dialer/phone_directory.h"
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
+#include "services/critical_error.h"
 #include "services/sound.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
+#include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
 
 void resetProgramState() {
@@ -18,9 +20,10 @@ void resetProgramState() {
   resetReceivedTail();
   resetXoffNotice();
   resetBell();
+  resetEmulations();
+  clearCriticalError();
   initScriptState();
-  setCaptureState(kCaptureClosed);
-  clearCapturedBytes();
-  clearScrollbackCharacters();
+  resetSessionCapture();
+  resetScrollback();
   clearTransferCalls();
 }

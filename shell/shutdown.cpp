@@ -42,6 +42,9 @@ int shutDown() {
 
 void saveBeforeExit() {
   if (g_config && phoneDirectory().changed) savePhoneFile(g_config->phoneFilePath);
+  // What the capture holds has been on the screen: it goes to the file now (a failure is
+  // shown); the file itself is closed by the shutdown, or by the runtime after a signal.
+  captureFlush();
 }
 
 void registerExitHandler() {
