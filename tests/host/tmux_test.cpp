@@ -137,6 +137,9 @@ class TmuxCommandKey : public TmuxTerminal {
 TEST_F(TmuxCommandKey, CtrlAThenAKeyIsAltAndMetaCharactersAreAltToo) {
   startTerminal();
   if (HasFatalFailure()) return;
+  // The terminal loop runs once what is typed comes back from the line.
+  send("-l 'ready'");
+  ASSERT_TRUE(shows("ready")) << pane();
   send("C-a x");
   ASSERT_TRUE(shows("Exit from Vortel?")) << pane();
   send("n");
