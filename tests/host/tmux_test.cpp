@@ -58,16 +58,17 @@ class TmuxTerminal : public testing::Test {
   std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
   std::string pane() { return output(tmux("capture-pane -p -t main")); }
-  // Waits up to `ms` for text to appear in the pane.
-  bool shows(const std::string& text, int ms = 5000) {
+  // Waits up to `ms` for text to appear in the pane (long enough for a sanitizer build
+  // on a busy machine; a passing test does not wait for it).
+  bool shows(const std::string& text, int ms = 15000) {
     for (int waited = 0;; waited += 50) {
       if (pane().find(text) != std::string::npos) return true;
       if (waited >= ms) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  bool gone(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+  bool gone(const std::string& text, int ms = 15000) {
+    for (int i = 0; i < ms / 50; ++i) {
       if (pane().find(text) == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -84,8 +85,14 @@ class TmuxTerminal : public testing::Test {
       asked = shows(question, 1000);
     }
     ASSERT_TRUE(asked) << pane();
-    send("n");
-    ASSERT_TRUE(gone(question)) << pane();
+    // The question may empty the keyboard buffer after it is drawn: "n" again until it
+    // is answered (a later one goes to the line and is only echoed).
+    bool answered = false;
+    for (int tries = 0; tries < 10 && !answered; ++tries) {
+      send("n");
+      answered = gone(question, 1500);
+    }
+    ASSERT_TRUE(answered) << pane();
   }
 };
 

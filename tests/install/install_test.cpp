@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -37,9 +36,14 @@ std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 std::set<std::string> optionsIn(std::string text) {
   for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
   std::set<std::string> names;
-  std::regex option("--[a-z][a-z0-9-]*[a-z0-9]");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-    names.insert(it->str());
+  auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+  for (size_t at = 0; (at = text.find("--", at)) != std::string::npos;) {
+    size_t end = at + 2;
+    while (end < text.size() && word(text[end])) ++end;
+    while (end > at + 2 && text[end - 1] == '-') --end;
+    if (end > at + 2 && text[at + 2] >= 'a' && text[at + 2] <= 'z') names.insert(text.substr(at, end - at));
+    at = end;
+  }
   return names;
 }
 
