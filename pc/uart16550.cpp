@@ -350,16 +350,19 @@ struct Uart16550::State {
   }
 
   void transmit(uint64_t now) {
+    bool sent = false;
     while (tsrBusy && now >= (tsrRefused ? retryNs : tsrDoneNs)) {
       if (!sendOut(tsr, now)) {
         tsrRefused = true;
         retryNs = now + kRetryNs;
         return;
       }
+      sent = true;
       txLastDoneNs = tsrRefused ? now : tsrDoneNs;
       tsrBusy = tsrRefused = false;
       loadShiftRegister(txLastDoneNs);
     }
+    if (sent && !tsrBusy && line && !loopback()) line->transmitterEmpty();
   }
 
   // The transmitter's next change the program may look at; a program polling for it is

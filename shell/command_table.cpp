@@ -39,8 +39,8 @@ constexpr CommandEntry kCommands[] = {
     {0x16, "Alt-U", "Update Configuration", 1, 47, 13, setupCommand},
     {0x11, "Alt-W", "Write Screen to File", 1, 47, 14, writeScreenCommand},
     {0x2D, "Alt-X", "EXit Vortel", 2, 47, 16, exitCommand},
-    {0x51, "PgDn", "Download Files", 1, 47, 17, swallowKey},  // until the transfer prompts
-    {0x49, "PgUp", "Upload Files", 1, 47, 18, swallowKey},    // until the transfer prompts
+    {0x51, "PgDn", "Download Files", 1, 47, 17, downloadCommand},
+    {0x49, "PgUp", "Upload Files", 1, 47, 18, uploadCommand},
     {0x22, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-G
     {0x31, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-N
     {0x2F, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-V

@@ -16,8 +16,6 @@ void resetProgramState() {
   resetUartDriver();
   releasePhoneDirectory();
   resetSessionState();
-  resetGuessedFileName();
-  resetReceivedTail();
   resetXoffNotice();
   resetBell();
   resetEmulations();

@@ -12,7 +12,6 @@
 #include "script/script_state.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
-#include "shell/rolling_text.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
@@ -25,9 +24,6 @@
 namespace {
 
 constexpr uint8_t kBs = 8, kCr = 13, kLf = 10, kXoff = 0x13;
-constexpr int kTailSize = 20;
-
-char g_tail[kTailSize + 1];
 Burst g_xoffs;
 
 void startAutoDownload() {
@@ -53,13 +49,6 @@ void xoffNotice() {
 
 void resetXoffNotice() { g_xoffs = Burst{}; }
 
-const char* receivedTail() { return g_tail; }
-
-void resetReceivedTail() {
-  std::memset(g_tail, ' ', kTailSize);
-  g_tail[kTailSize] = 0;
-}
-
 void receiveByte(uint8_t c) {
   PhoneEntry& entry = phoneDirectory().activeEntry;
   if (captureState() == kCaptureRecording) captureWrite(c);
@@ -74,7 +63,7 @@ void receiveByte(uint8_t c) {
   if (passed != 0) {
     scrollbackAdd(passed);
     scriptHook(passed, *g_config, entry);
-    rollIn(g_tail, kTailSize - 2, static_cast<char>(passed));
+    addToReceivedTail(static_cast<char>(passed));
   }
-  if (g_config->zmodemAutoDownload && std::strstr(g_tail, kAutoDownloadPattern)) startAutoDownload();
+  if (g_config->zmodemAutoDownload && std::strstr(receivedTail(), kAutoDownloadPattern)) startAutoDownload();
 }

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/backend/dos.h"
 #include "support/shell_rig.h"
 #include "support/text_files.h"
 #include "ui/message_box.h"

@@ -15,6 +15,7 @@
 #include "support/shell_rig.h"
 #include "support/text_files.h"
 #include "terminal/emulation.h"
+#include "pc/backend/dos.h"
 
 namespace {
 

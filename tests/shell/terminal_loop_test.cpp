@@ -135,7 +135,7 @@ TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
       EXPECT_EQ(lastTransferCall().direction, kDirectionReceive);
       EXPECT_EQ(lastTransferCall().protocol, kProtocolZmodem);
       EXPECT_EQ(lastTransferCall().path, normalizeDirectory(g_config->downloadDirectory));
-      resetReceivedTail();  // as the dispatcher does after a Zmodem transfer
+      EXPECT_EQ(std::string(receivedTail()), std::string(20, ' '));  // refilled by the dispatcher
       feed("00");
       EXPECT_EQ(transferCalls(), 1);
     }
