@@ -85,14 +85,21 @@ class TmuxTerminal : public testing::Test {
       asked = shows(question, 1000);
     }
     ASSERT_TRUE(asked) << pane();
-    // The question may empty the keyboard buffer after it is drawn: "n" again until it
-    // is answered (a later one goes to the line and is only echoed).
+    // The question empties the keyboard buffer once it is drawn, and the terminal loop's
+    // start empties it again: "n" until it is answered, then "~" until the line echoes
+    // one, so that what the test types next meets the running terminal loop.
     bool answered = false;
     for (int tries = 0; tries < 10 && !answered; ++tries) {
       send("n");
       answered = gone(question, 1500);
     }
     ASSERT_TRUE(answered) << pane();
+    bool echoed = false;
+    for (int tries = 0; tries < 10 && !echoed; ++tries) {
+      send("-l '~'");
+      echoed = shows("~", 1000);
+    }
+    ASSERT_TRUE(echoed) << pane();
   }
 };
 
