@@ -46,6 +46,20 @@ void emulationScreenCleared(int terminalType) {
   if (terminalType == kUnixHostType) clearUnixHostScreen();
 }
 
+const char* emulationTerminalName(int terminalType) {
+  switch (terminalType) {
+    case 0: return "DUMB";
+    case 1: return "ANSI";
+    case 2: return "VT52";
+    case 3:
+    case 4: return "VT100";
+    // The terminfo entry that describes what type 5 shows: xterm keys and sequences,
+    // sixteen colours, bold as bright.
+    case kUnixHostType: return "XTERM-16COLOR";
+    default: return "UNKNOWN";
+  }
+}
+
 void resetEmulations() {
   resetAnsiState();
   resetVtState();

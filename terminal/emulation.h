@@ -21,5 +21,9 @@ uint8_t chatReceive(int terminalType, uint8_t byte);
 // Alt-C: the screen has been cleared; an emulation with a screen of its own clears it too.
 void emulationScreenCleared(int terminalType);
 
+// The name a host knows the type's terminal by (as telnet's terminal type): TTY is
+// "DUMB", type 4 receives as a VT-100 and says so.
+const char* emulationTerminalName(int terminalType);
+
 // Every emulation back to its start-of-run state.
 void resetEmulations();
