@@ -2,7 +2,7 @@
 # Installs with apt-get whatever the build and the tests need and is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-          libncurses-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libncurses-dev libvterm-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
           lrzsz gkermit ckermit socat tmux cups-bsd man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,7 @@ TEST(UnixHostRun, HostScreenRepliesKeysAndClear) {
          "cat > keys.txt\n";  // the shell keeps the line open meanwhile
   std::string keys = harness::kPastStartUp;
   keys += "{until READY}{wait 200}{dump host}{Up}{F5}{Ctrl-Right}{wait 300}";
-  keys += "{Alt-T}{until Choose new Terminal}{wait 200}{dump chooser}{Esc}{wait 200}";
+  keys += "{Alt-T}{until Choose new Terminal}{wait 200}{dump chooser}X{wait 200}";
   keys += "{Alt-C}{wait 300}{dump cleared}";
   keys += harness::kExitAndKeepLine;
   ASSERT_EQ(home.run(keys, {"--com1", "exec:exec sh far.sh"}), 0) << home.diagnostics();
@@ -39,8 +39,10 @@ TEST(UnixHostRun, HostScreenRepliesKeysAndClear) {
 
   altkeys::Dump chooser = home.dump("chooser");
   ASSERT_TRUE(chooser.valid());
-  EXPECT_NE(chooser.screen().find("VT-100"), std::string::npos) << chooser.screen();
-  EXPECT_NE(chooser.screen().find("XTERM"), std::string::npos) << chooser.screen();
+  // After the four types the chooser always showed; the bar starts on it, the current type.
+  EXPECT_EQ(chooser.text(14, 37, 6), "VT-100");
+  EXPECT_EQ(chooser.text(15, 37, 6), "XTERM ");
+  EXPECT_NE(chooser.attr(37, 15), chooser.attr(37, 14));
   // The popup restored the host's screen, and Alt-C cleared it.
   altkeys::Dump cleared = home.dump("cleared");
   ASSERT_TRUE(cleared.valid());
