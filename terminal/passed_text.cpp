@@ -40,7 +40,7 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
       return 0;
     case kControl:
       if (byte == kEsc) phase = kEscape;
-      else if (byte >= 0x40 && byte <= 0x7E) phase = kText;
+      else if (byte >= 0x40) phase = kText;  // the final byte, or one above 127 that ends it
       return 0;
     default:  // kString
       if (byte == kBel) phase = kText;
@@ -50,3 +50,4 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
 }
 
 bool afterEscape(const PassedTextState& state) { return state.phase == kEscape; }
+bool beforeFinal(const PassedTextState& state) { return state.phase == kControl || state.phase == kIntermediate; }

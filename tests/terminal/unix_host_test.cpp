@@ -83,8 +83,15 @@ const HostCase kScreenCases[] = {
      {{1, 1, "\"q\" \xDA\xC4\xBF"}}},
     {"UTF-8 without a glyph shows the replacement", "\xe2\x88\x80!", 3, 1, {{1, 1, "\xFE!"}}},
     {"a wide character takes two cells", "\xe4\xb8\xad!", 4, 1, {{1, 1, "\xFE !"}}},
-    // A lead byte without its continuation is dropped.
-    {"invalid UTF-8 bytes show the replacement", "a\xff" "b\xc3" "c", 5, 1, {{1, 1, "a\xFE" "bc."}}},
+    {"invalid UTF-8 bytes show the replacement", "a\xff" "b\xc3" "c", 6, 1, {{1, 1, "a\xFE" "b\xFE" "c."}}},
+    {"overlong forms and surrogates are replaced, C1 controls dropped",
+     "\xe0\x80\xaf" "A\xed\xa0\x80" "B\xc2\x9b" "x", 6, 1, {{1, 1, "\xFE" "A\xFE" "Bx."}}},
+    {"repeat the last character", "x\x1b[3b\xc3\xa9\x1b[b", 7, 1, {{1, 1, "xxxx\x82\x82"}}},
+    {"repeat with nothing shown yet repeats a blank", "\x1b[5b", 6, 1, {{1, 1, "     ."}}},
+    // Cut off after 15 separators; what follows shows as text.
+    {"a sequence with too many parameters is cut off", "\x1b[" + std::string(20, ':') + "mZ", 9, 1,
+     {{1, 1, "::::::mZ."}}},
+    {"double-width lines stay single width", "\x1b#6ab\x1b#3c", 4, 1, {{1, 1, "abc."}}},
     {"bracketed paste is taken and ignored", "\x1b[?2004hp\x1b[?2004l", 2, 1, {{1, 1, "p."}}},
     {"the alternate screen comes and goes", "main\x1b[?1049h\x1b[2Jalt\x1b[?1049l", 5, 1, {{1, 1, "main "}}},
 };
