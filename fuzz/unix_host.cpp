@@ -4,9 +4,9 @@
 // and what went back to the host bounded by what came in.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz/checks.h"
 #include "fuzz/host_backends.h"
 #include "pc/backend/clock.h"
 #include "pc/video.h"
@@ -19,10 +19,6 @@ namespace {
 size_t g_sentBytes = 0;
 void countByte(uint8_t) { ++g_sentBytes; }
 void countText(const char* text) { g_sentBytes += std::strlen(text); }
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 uint8_t g_before[pc::kVideoBytes];
 
@@ -57,15 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       else clearUnixHostScreen();
     } else {
       uint8_t passed = unixHostReceive(b);
-      check(passed == 0 || passed == b);
+      fuzzcheck::require(passed == 0 || passed == b);
     }
-    check(cursorX() >= 1 && cursorX() <= pc::kTextColumns);
-    check(cursorY() >= 1 && cursorY() <= pc::kTextRows);
+    fuzzcheck::require(cursorX() >= 1 && cursorX() <= pc::kTextColumns);
+    fuzzcheck::require(cursorY() >= 1 && cursorY() <= pc::kTextRows);
   }
   // Replies are short answers to queries; a key sends at most a few bytes.
-  check(g_sentBytes <= 32 * (size + 1));
+  fuzzcheck::require(g_sentBytes <= 32 * (size + 1));
   std::memcpy(g_before, video, sizeof g_before);
   redrawUnixHostScreen();
-  check(std::memcmp(g_before, video, sizeof g_before) == 0);
+  fuzzcheck::require(std::memcmp(g_before, video, sizeof g_before) == 0);
   return 0;
 }
