@@ -14,6 +14,8 @@ struct PassedTextState {
 uint8_t passedText(PassedTextState& state, uint8_t byte);
 // Whether the last byte was the Esc of an escape sequence (the next byte is its final).
 bool afterEscape(const PassedTextState& state);
+// Whether a sequence of any kind has begun and not ended.
+bool inSequence(const PassedTextState& state);
 // Whether a control sequence (CSI) or an escape sequence's intermediates are being
 // collected, before the final byte.
 bool beforeFinal(const PassedTextState& state);

@@ -164,7 +164,7 @@ struct ParameterRun {
 ParameterRun g_run;
 
 void guardParameters(uint8_t byte) {
-  if (byte < 0x20) return;
+  if (byte < 0x20 || byte == 0x7F) return;  // controls act in place and DEL is ignored
   if (byte >= 0x40) {
     g_run = ParameterRun{};
     return;
@@ -215,8 +215,9 @@ void unixHostKey(uint8_t scanCode) {
 
 void unixHostShow(char ch) {
   // Only what moves along the text: an echoed Esc must not start a sequence the host's
-  // next bytes would land in.
+  // next bytes would land in, and nothing lands in the middle of one of the host's.
   auto c = static_cast<uint8_t>(ch);
+  if (inSequence(g_passed)) return;
   if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') writeChecked(c);
 }
 
