@@ -143,13 +143,19 @@ void writeChecked(uint8_t byte) {
 struct Sequence {
   uint8_t introducer = 0;
   int bytes = 0;
+  char text[4] = {};  // its first bytes after the introducer
 };
 Sequence g_sequence;
 
 void noteSequenceByte(uint8_t byte) {
   if (byte < 0x20) return;
-  if (afterEscape(g_passed)) g_sequence = Sequence{byte, 0};
-  else if (beforeFinal(g_passed)) ++g_sequence.bytes;
+  if (afterEscape(g_passed)) {
+    g_sequence = Sequence{};
+    g_sequence.introducer = byte;
+  } else if (beforeFinal(g_passed)) {
+    if (g_sequence.bytes < 3) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
+    ++g_sequence.bytes;
+  }
 }
 
 // libvterm keeps a sequence's parameters, leaders and intermediates in fixed arrays and
@@ -190,8 +196,14 @@ const char* replacedSequence(uint8_t byte) {
 
 }  // namespace
 
+// DECCOLM (CSI ? 3 h, CSI ? 3 l) leaves the width at 80 here but clears the screen,
+// homes the cursor and resets the margins, as a VT-100 does on a change of width.
+bool changesWidth(uint8_t byte) {
+  return (byte == 'h' || byte == 'l') && beforeFinal(g_passed) && g_sequence.introducer == '[' && g_sequence.bytes == 3 &&
+         std::strncmp(g_sequence.text, "?3", 2) == 0;
+}
+
 uint8_t unixHostReceive(uint8_t byte) {
-  // The final byte of a sequence cut off ends it here too.
   noteSequenceByte(byte);
   guardParameters(byte);
   if (const char* instead = replacedSequence(byte)) write(instead, std::strlen(instead));
@@ -202,6 +214,10 @@ uint8_t unixHostReceive(uint8_t byte) {
     // waiting for the final byte, so it is told with a CAN.
     if (byte >= 0x80 && (afterEscape(g_passed) || beforeFinal(g_passed))) write("\x18", 1);
     writeChecked(byte);
+  }
+  if (changesWidth(byte)) {
+    static constexpr char kNewWidth[] = "\x1b[r\x1b[H\x1b[2J";
+    write(kNewWidth, sizeof kNewWidth - 1);
   }
   return passedText(g_passed, byte);
 }
