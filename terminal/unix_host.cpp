@@ -148,7 +148,7 @@ struct Sequence {
 Sequence g_sequence;
 
 void noteSequenceByte(uint8_t byte) {
-  if (byte < 0x20) return;
+  if (byte < 0x20 || byte == 0x7F) return;
   if (afterEscape(g_passed)) {
     g_sequence = Sequence{};
     g_sequence.introducer = byte;
