@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "common/config_record.h"
 #include "pc/backend/clock.h"
@@ -23,13 +22,6 @@
 namespace zmodemtest {
 
 namespace fs = std::filesystem;
-
-std::string randomBytes(size_t n, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
-  return s;
-}
 
 std::string readHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
