@@ -82,15 +82,7 @@ int xmodemReceive(char* path, bool oneK) {
         reply = kAck;
         expected = (expected + 1) & 0xFF;
         errors = 0;
-      } else if (result == kBlockOutOfSequence || result == kBlockNumberMismatch ||
-                 result == kBlockCheckFailed) {
-        reply = crc ? kCrcStart : kNak;
-        ++errors;
-      } else if (result == kBlockRepeat) {
-        reply = kAck;  // acknowledged again, not written again
-        ++errors;
-      } else {
-        if (status >= 0) status = -kStatusTooManyErrors;
+      } else if (!replyToBadBlock(result, crc ? kCrcStart : kNak, reply, errors, status)) {
         break;
       }
       if (errors > 9) {
