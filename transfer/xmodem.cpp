@@ -74,14 +74,7 @@ int xmodemReceive(char* path, bool oneK) {
       }
       int result = receiveBlockBody(buffer, expected, size, crc, status, errors);
       if (result == kBlockGood) {
-        if (!writeReceivedBlock(file, buffer, total, 0, size, start)) {
-          status = -kStatusFileError;
-          break;
-        }
-        status = kStatusReceiving;
-        reply = kAck;
-        expected = (expected + 1) & 0xFF;
-        errors = 0;
+        if (!keepGoodBlock(file, buffer, size, total, start, reply, expected, errors, status)) break;
       } else if (!replyToBadBlock(result, crc ? kCrcStart : kNak, reply, errors, status)) {
         break;
       }
