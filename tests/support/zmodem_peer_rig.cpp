@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "common/config_record.h"
 #include "pc/backend/clock.h"
@@ -16,6 +15,7 @@
 #include "serial/line_signals.h"
 #include "pc/backend/dos.h"
 #include "serial/uart_driver.h"
+#include "support/text_files.h"
 #include "support/ui_screen.h"
 #include "transfer/dispatcher.h"
 
@@ -23,10 +23,7 @@ namespace zmodemtest {
 
 namespace fs = std::filesystem;
 
-std::string readHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readHost(const std::string& path) { return textfiles::readFile(path); }
 
 std::string sha256(const std::string& data) {
   char name[] = "/tmp/vortel-sha-XXXXXX";

@@ -59,6 +59,14 @@ class BatchBlocks : public blocktest::BlockFarEnd {
   }
 };
 
+// A SEAlink header block: the length (below 256), time 0 and the name.
+std::string sealinkHeader(unsigned char length, const std::string& name) {
+  std::string header(128, '\0');
+  header[0] = static_cast<char>(length);
+  header.replace(8, name.size(), name);
+  return header;
+}
+
 // The receiver's requests for the end-of-batch header: EOT, confirmed by a second one.
 std::vector<std::pair<int, std::string>> endOfBatch(int ms) {
   return {{ms, numbered('C', 0)}, {ms + 300, numbered('C', 0)}, {ms + 600, numbered(kAck, 0)}};
@@ -130,11 +138,8 @@ TEST_F(BatchBlocks, SealinkHeaderCarriesLengthEpochNameAndProgram) {
 }
 
 TEST_F(BatchBlocks, SealinkReceiverConfirmsEachEndOfFile) {
-  std::string header(128, '\0');
-  header[0] = static_cast<char>(200);  // 200 bytes, time 0 (1 January 1980), a name with a path
-  std::string name = "C:\\OUT\\GOT.BIN";
-  header.replace(8, name.size(), name);
-  at(100, frame(0, header, true, 128));
+  // 200 bytes, time 0 (1 January 1980), a name with a path.
+  at(100, frame(0, sealinkHeader(200, "C:\\OUT\\GOT.BIN"), true, 128));
   at(300, frame(1, letters(128), true, 128));
   at(500, frame(2, letters(72), true, 128));
   at(700, std::string(1, kEot));
@@ -151,10 +156,7 @@ TEST_F(BatchBlocks, SealinkReceiverConfirmsEachEndOfFile) {
 }
 
 TEST_F(BatchBlocks, SealinkReceiverAsksAgainWhenTheEndIsNotConfirmed) {
-  std::string header(128, '\0');
-  header[0] = 10;
-  header.replace(8, 5, "A.BIN");
-  at(100, frame(0, header, true, 128));
+  at(100, frame(0, sealinkHeader(10, "A.BIN"), true, 128));
   at(300, frame(1, letters(10), true, 128));
   at(500, std::string(1, kEot));
   at(700, std::string(1, 'x'));   // not the second EOT: the EOT is asked for again
@@ -172,12 +174,9 @@ TEST_F(BatchBlocks, SealinkReceiverAsksAgainWhenTheEndIsNotConfirmed) {
 
 // A NAK names the block the receiver wants, so the sender goes back to exactly that one.
 TEST_F(BatchBlocks, SealinkReceiverNaksTheBlockItWants) {
-  std::string header(128, '\0');
-  header[0] = static_cast<char>(200);
-  header.replace(8, 5, "B.BIN");
   std::string bad = frame(2, letters(72), true, 128);
   bad[40] ^= 0x01;
-  at(100, frame(0, header, true, 128));
+  at(100, frame(0, sealinkHeader(200, "B.BIN"), true, 128));
   at(300, frame(1, letters(128), true, 128));
   at(500, bad);
   at(700, frame(2, letters(72), true, 128));
