@@ -132,8 +132,8 @@ char32_t asGlyph(char32_t cp) {
 
 // The wrapper both terminals start: the pty's size (script leaves it 0 x 0), TERM and
 // the directory; then it waits for Enter before it starts the program, asking again each
-// second, since what reaches vortel before its terminal runs is lost (as on a serial line
-// before the port is opened).
+// second, so that the program starts (and asks the terminal what it is) only once
+// vortel's terminal runs, not while the start-up screens are up.
 constexpr char kStartPrompt[] = "Press Enter to start";
 
 std::string writeWrapper(const std::string& dir, const Program& program) {
