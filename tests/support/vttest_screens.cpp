@@ -47,6 +47,33 @@ std::vector<Menu> build() {
                       {"rendition, light", "", "Light background. Push <RETURN>"},
                       {"save and restore cursor", "", "Test of the SAVE/RESTORE CURSOR feature"}}));
   all.push_back(menu("charsets", "3", {{"installed sets", "", "These are the installed character sets"}}));
+  // The reports read the terminal's answers; DECREQTPARM (7) is left out, as tmux does not
+  // answer it and vttest then takes the next key as the report.
+  constexpr char kReportsMenu[] = "Enter choice number (0 - 7)";
+  all.push_back(menu("reports", "6",
+                     {{"reports menu", "", kReportsMenu},
+                      {"status and cursor position", "3{Enter}", "Test of Device Status Report 6"},
+                      {"back to the reports menu", "{Enter}", kReportsMenu},
+                      {"primary attributes", "4{Enter}", "Test of Device Attributes report"},
+                      {"back to the reports menu", "{Enter}", kReportsMenu},
+                      {"secondary attributes", "5{Enter}", "Testing Secondary Device Attributes"},
+                      {"back to the reports menu", "{Enter}", kReportsMenu}},
+                     "0{Enter}"));
+  std::vector<Step> vt102;
+  for (const char* width : {"80 columns", "132 columns"}) {
+    const Step screens[] = {{"accordion", "", "Screen accordion test"},
+                            {"insert and delete line", "", "Top line: A's, bottom line: X's"},
+                            {"insert mode", "", "Test of 'Insert Mode'"},
+                            {"delete character", "", "Test of 'Delete Character'"},
+                            {"staggered by insert line", "", "The right column should be staggered"},
+                            {"staggered by delete character", "", "The right column should be staggered"},
+                            {"insert character", "", "ANSI 'Insert Character' function"}};
+    for (Step s : screens) {
+      s.name += std::string(", ") + width;
+      vt102.push_back(s);
+    }
+  }
+  all.push_back(menu("vt102", "8", vt102));
   return all;
 }
 

@@ -30,6 +30,15 @@ const std::set<std::string> kMustMatch = {
     "screen: rendition, dark",
     "screen: save and restore cursor",
     "charsets: installed sets",
+    "reports: status and cursor position",
+    "reports: primary attributes",
+    "vt102: accordion, 80 columns",
+    "vt102: insert and delete line, 80 columns",
+    "vt102: insert mode, 80 columns",
+    "vt102: delete character, 80 columns",
+    "vt102: staggered by insert line, 80 columns",
+    "vt102: staggered by delete character, 80 columns",
+    "vt102: insert character, 80 columns",
 };
 
 class VttestScreens : public testing::TestWithParam<std::string> {
@@ -54,6 +63,6 @@ TEST_P(VttestScreens, MatchTmux) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, VttestScreens, testing::Values("cursor", "screen", "charsets"));
+INSTANTIATE_TEST_SUITE_P(Menus, VttestScreens, testing::Values("cursor", "screen", "charsets", "reports", "vt102"));
 
 }  // namespace
