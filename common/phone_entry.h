@@ -15,7 +15,7 @@ struct PhoneEntry {
   uint8_t parityIndex;           // 0 None, 1 Odd, 2 Even, 3 Mark, 4 Space
   uint8_t stopBits;
   char scriptName[9];            // text 8
-  uint8_t terminalType;          // 0 TTY, 1 ANSI, 2 VT-52, 3 VT-100
+  uint8_t terminalType;          // 0 TTY, 1 ANSI, 2 VT-52, 3 VT-100, 4, 5 XTERM
   uint8_t defaultProtocol;
   uint8_t addLfAfterCr;
   uint8_t reserved71;

@@ -85,7 +85,7 @@ void clampConfig(ConfigRecord& r) {
   e.dataBits = kept(e.dataBits, 5, 8, de.dataBits);
   e.parityIndex = kept(e.parityIndex, 0, 4, de.parityIndex);
   e.stopBits = kept(e.stopBits, 1, 2, de.stopBits);
-  e.terminalType = kept(e.terminalType, 0, 4, de.terminalType);
+  e.terminalType = kept(e.terminalType, 0, 5, de.terminalType);
   e.dialPrefixIndex = kept(e.dialPrefixIndex, 0, 2, de.dialPrefixIndex);
   if (!knownProtocol(e.defaultProtocol)) e.defaultProtocol = de.defaultProtocol;
 }

@@ -9,7 +9,17 @@
 namespace {
 
 const char* const kParityNames[] = {"None ", "Odd  ", "Even ", "Mark ", "Space"};
-const char* const kTerminalNames[] = {"TTY   ", "ANSI  ", "VT-52 ", "VT-100"};
+// The chooser's list: types 0 to 3, then type 5 (Unix hosts). Type 4 is only stored.
+const char* const kTerminalNames[] = {"TTY   ", "ANSI  ", "VT-52 ", "VT-100", "XTERM "};
+constexpr int kTerminalListTypes[] = {0, 1, 2, 3, 5};
+constexpr int kTerminalListCount = 5;
+
+// The chooser's line for a type, -1 when it is not listed.
+int terminalListIndex(int terminalType) {
+  for (int i = 0; i < kTerminalListCount; ++i)
+    if (kTerminalListTypes[i] == terminalType) return i;
+  return -1;
+}
 
 }  // namespace
 
@@ -18,7 +28,8 @@ const char* parityName(int parityIndex) {
 }
 
 const char* terminalTypeName(int terminalType) {
-  return terminalType >= 0 && terminalType < 4 ? kTerminalNames[terminalType] : "      ";
+  int i = terminalListIndex(terminalType);
+  return i >= 0 ? kTerminalNames[i] : "      ";
 }
 
 int chooseBaudRate(int left, int top, int baudIndex) {
@@ -44,8 +55,10 @@ int chooseStopBits(int left, int top, int stopBits) {
 }
 
 int chooseTerminalType(int left, int top, int terminalType) {
-  static const int hot[] = {1, 1, 4, 4};
-  return chooseFromItems(4, kTerminalNames, "TA51", hot, 6, left, top, terminalType);
+  static const int hot[] = {1, 1, 4, 4, 1};
+  int i = chooseFromItems(kTerminalListCount, kTerminalNames, "TA51X", hot, 6, left, top,
+                          terminalListIndex(terminalType));
+  return i < 0 ? -1 : kTerminalListTypes[i];
 }
 
 int chooseBackspaceKey(int left, int top, int sendsBs) {

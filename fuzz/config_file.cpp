@@ -58,7 +58,7 @@ void requireClamped(const ConfigRecord& r) {
   require(within(e.dataBits, 5, 8));
   require(within(e.parityIndex, 0, 4));
   require(within(e.stopBits, 1, 2));
-  require(within(e.terminalType, 0, 4));
+  require(within(e.terminalType, 0, 5));
   require(within(e.dialPrefixIndex, 0, 2));
   require(e.defaultProtocol <= 7 || within(e.defaultProtocol, 100, 105));
 }

@@ -55,7 +55,7 @@ void remoteByte(uint8_t c) {
   if (entry.stripHighBits) c &= 0x7F;
   if (c == kXoff) xoffNotice();
   select(g_remote);
-  uint8_t shown = emulationReceive(entry.terminalType, c);
+  uint8_t shown = chatReceive(entry.terminalType, c);
   if (shown != 0) advance(g_remote, shown);
 }
 

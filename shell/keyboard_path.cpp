@@ -28,5 +28,5 @@ void keyboardStep() {
     return;
   }
   sendByte(k);
-  if (localEchoOn()) biosPutChar(static_cast<char>(k));
+  if (localEchoOn()) emulationShow(entry.terminalType, static_cast<char>(k));
 }

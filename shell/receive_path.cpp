@@ -53,10 +53,10 @@ void receiveByte(uint8_t c) {
   PhoneEntry& entry = phoneDirectory().activeEntry;
   if (captureState() == kCaptureRecording) captureWrite(c);
   if (c == kBs && entry.destructiveBackspace) {
-    biosPutChar(static_cast<char>(kBs));
-    biosPutChar(' ');
+    emulationShow(entry.terminalType, static_cast<char>(kBs));
+    emulationShow(entry.terminalType, ' ');
   }
-  if (c == kCr && entry.addLfAfterCr) biosPutChar(static_cast<char>(kLf));
+  if (c == kCr && entry.addLfAfterCr) emulationShow(entry.terminalType, static_cast<char>(kLf));
   if (entry.stripHighBits) c &= 0x7F;
   if (c == kXoff) xoffNotice();
   uint8_t passed = emulationReceive(entry.terminalType, c);

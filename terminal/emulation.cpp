@@ -3,7 +3,9 @@
 #include "terminal/ansi.h"
 #include "terminal/keymaps.h"
 #include "terminal/tty.h"
+#include "terminal/unix_host.h"
 #include "terminal/vt.h"
+#include "ui/window.h"
 
 uint8_t emulationReceive(int terminalType, uint8_t byte) {
   switch (terminalType) {
@@ -12,6 +14,7 @@ uint8_t emulationReceive(int terminalType, uint8_t byte) {
     case 2: return vtReceive(byte, kVt52Mode);
     case 3:
     case 4: return vtReceive(byte, kVt100Mode);
+    case kUnixHostType: return unixHostReceive(byte);
     default: return 0;
   }
 }
@@ -23,8 +26,24 @@ void emulationKey(int terminalType, uint8_t scanCode) {
     case 2: vtKey(scanCode, kVt52Mode); break;
     case 3: vtKey(scanCode, kVt100Mode); break;
     case 4: type4Key(scanCode); break;
+    case kUnixHostType: unixHostKey(scanCode); break;
     default: break;
   }
+}
+
+void emulationShow(int terminalType, char ch) {
+  if (terminalType == kUnixHostType) unixHostShow(ch);
+  else biosPutChar(ch);
+}
+
+uint8_t chatReceive(int terminalType, uint8_t byte) {
+  if (terminalType != kUnixHostType) return emulationReceive(terminalType, byte);
+  ttyReceive(byte);
+  return byte;
+}
+
+void emulationScreenCleared(int terminalType) {
+  if (terminalType == kUnixHostType) clearUnixHostScreen();
 }
 
 const char* emulationTerminalName(int terminalType) {
@@ -34,6 +53,9 @@ const char* emulationTerminalName(int terminalType) {
     case 2: return "VT52";
     case 3:
     case 4: return "VT100";
+    // The terminfo entry that describes what type 5 shows: xterm keys and sequences,
+    // sixteen colours, bold as bright.
+    case kUnixHostType: return "XTERM-16COLOR";
     default: return "UNKNOWN";
   }
 }
@@ -41,4 +63,5 @@ const char* emulationTerminalName(int terminalType) {
 void resetEmulations() {
   resetAnsiState();
   resetVtState();
+  resetUnixHost();
 }

@@ -3,7 +3,8 @@
 #  1. pc/ includes only the C++ standard library and pc/ itself: no POSIX or Linux header.
 #  2. Program modules (every folder but pc/, host/, tests/, bench/, fuzz/; the main.cpp
 #     files that assemble a program on the host are exempt) include no host/ header, no
-#     host-side header of pc/ (pc/backend/), and no POSIX or Linux header.
+#     host-side header of pc/ (pc/backend/), and no POSIX or Linux header. Portable
+#     libraries the program is built on are allowed: libvterm (<vterm.h>, <vterm_keycodes.h>).
 # Which library may call which is held by the build (each library's link check).
 # Prints every offending include and exits 1 when there is one.
 set -euo pipefail
@@ -35,6 +36,7 @@ done
 while IFS= read -r hit; do
   file=${hit%%:*}
   [[ $(basename "$file") == main.cpp ]] && continue
+  [[ $hit =~ \#include[[:space:]]*\<vterm(_keycodes)?\.h\> ]] && continue
   report "$file" "a program module includes the host side: ${hit#*:*:}"
 done < <(grep -rnE "#include[[:space:]]*\"(host/|pc/backend/)|$system_header" \
            "${program_dirs[@]}" --include='*.cpp' --include='*.h' || true)

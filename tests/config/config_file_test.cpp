@@ -165,6 +165,18 @@ TEST_F(ConfigFileTest, ValuesThatIndexTablesStayInRange) {
   EXPECT_TRUE(bytesOf(kept) == bytesOf(fine));
 }
 
+// Terminal types 0 to 5 are stored ones (4 only by an entry, 5 the Unix host type); one
+// past them is replaced by the default.
+TEST_F(ConfigFileTest, TerminalTypesUpToFiveAreKept) {
+  const ConfigRecord d = defaultsFor("");
+  for (int type = 0; type <= 6; ++type) {
+    ConfigRecord r = d;
+    r.defaultPhoneEntry.terminalType = static_cast<uint8_t>(type);
+    clampConfig(r);
+    EXPECT_EQ(r.defaultPhoneEntry.terminalType, type <= 5 ? type : d.defaultPhoneEntry.terminalType) << type;
+  }
+}
+
 // Version v of the record: every text field and the numbers it sets say v, so a torn
 // file cannot pass for any version.
 ConfigRecord version(int v) {

@@ -43,7 +43,7 @@ TEST(Emulation, DispatchByTerminalType) {
   const Case cases[] = {
       {0, "\x9b" "A", "\x9b" "A", 12, 5}, {1, "\x9b" "A", "\x9b" "A", 12, 5},
       {2, "\x9b" "A", "\x9b" "A", 12, 5}, {3, "\x9b" "A", "", 10, 4},
-      {4, "\x9b" "A", "", 10, 4},         {5, "\x9b" "A", "", 10, 5},
+      {4, "\x9b" "A", "", 10, 4},         {6, "\x9b" "A", "", 10, 5},
       {-1, "xyz", "", 10, 5},
   };
   for (const Case& c : cases) {
@@ -56,7 +56,7 @@ TEST(Emulation, DispatchByTerminalType) {
     EXPECT_EQ(passed, c.passed);
     EXPECT_EQ(cursorX(), c.column);
     EXPECT_EQ(cursorY(), c.row);
-    if (c.type >= 5 || c.type < 0) {
+    if (c.type >= 6 || c.type < 0) {
       EXPECT_EQ(rowText(5), std::string(80, '.'));
     }
     tearDownScreen();
@@ -65,8 +65,8 @@ TEST(Emulation, DispatchByTerminalType) {
 
 TEST(Emulation, KeyDispatchByTerminalType) {
   // Up (0x48) in each type; an unknown type sends nothing.
-  const std::string expected[] = {"H", "\x1b[A", "\x1b" "A", "\x1b[A", "\x1bOA", ""};
-  for (int type = 0; type <= 5; ++type) {
+  const std::string expected[] = {"H", "\x1b[A", "\x1b" "A", "\x1b[A", "\x1bOA", "\x1b[A", ""};
+  for (int type = 0; type <= 6; ++type) {
     setUpScreen();
     emulationKey(type, 0x48);
     EXPECT_EQ(sent(), expected[type]) << type;

@@ -1,0 +1,52 @@
+#include "terminal/passed_text.h"
+
+namespace {
+
+enum Phase : uint8_t {
+  kText,
+  kEscape,        // after Esc
+  kIntermediate,  // Esc and bytes 0x20..0x2F, waiting for the final byte
+  kControl,       // CSI: parameters until a byte 0x40..0x7E
+  kString,        // OSC, DCS, SOS, PM, APC: until BEL or an Esc (the string terminator
+                  // is Esc backslash, and backslash then ends that escape)
+};
+
+constexpr uint8_t kBel = 7, kCan = 0x18, kSub = 0x1A, kEsc = 27;
+
+}  // namespace
+
+uint8_t passedText(PassedTextState& state, uint8_t byte) {
+  uint8_t& phase = state.phase;
+  if (phase != kText && (byte == kCan || byte == kSub)) {
+    phase = kText;
+    return 0;
+  }
+  switch (phase) {
+    case kText:
+      if (byte == kEsc) {
+        phase = kEscape;
+        return 0;
+      }
+      return byte == kBel ? 0 : byte;
+    case kEscape:
+      if (byte == '[') phase = kControl;
+      else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') phase = kString;
+      else if (byte >= 0x20 && byte <= 0x2F) phase = kIntermediate;
+      else if (byte != kEsc && byte >= 0x30) phase = kText;
+      return 0;
+    case kIntermediate:
+      if (byte == kEsc) phase = kEscape;
+      else if (byte >= 0x30) phase = kText;
+      return 0;
+    case kControl:
+      if (byte == kEsc) phase = kEscape;
+      else if (byte >= 0x40 && byte <= 0x7E) phase = kText;
+      return 0;
+    default:  // kString
+      if (byte == kBel) phase = kText;
+      else if (byte == kEsc) phase = kEscape;
+      return 0;
+  }
+}
+
+bool afterEscape(const PassedTextState& state) { return state.phase == kEscape; }

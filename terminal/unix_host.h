@@ -1,0 +1,21 @@
+// Terminal type 5, for Unix hosts: a VT-102 with the xterm additions (TERM=xterm-16color),
+// UTF-8 on receive. libvterm keeps the host's terminal state and its 80 x 25 screen; the
+// cells it changes are mapped onto video memory (code page 437 glyphs, PC attributes).
+// Replies to the host's queries go out through the emulations' send path.
+#pragma once
+#include <cstdint>
+
+// One received byte; the character to pass on (text outside sequences), or 0.
+uint8_t unixHostReceive(uint8_t byte);
+// An extended key (scan code) as the xterm key the host expects.
+void unixHostKey(uint8_t scanCode);
+// Text the program itself shows on the terminal screen (local echo, the entry's
+// translations), through the emulation so that its screen and cursor stay the host's.
+void unixHostShow(char ch);
+
+// Alt-C: the screen erased and the cursor home; the host's modes stay.
+void clearUnixHostScreen();
+// Every cell of video memory drawn again from the emulation's screen.
+void redrawUnixHostScreen();
+// Back to a terminal that has received nothing (the next byte starts it afresh).
+void resetUnixHost();
