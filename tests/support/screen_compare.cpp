@@ -220,8 +220,8 @@ Screen fromTmux(const std::string& capture) {
       screen.attrs[r][column] = rendition.attribute();
       column += displayWidth(cp);
     }
-    // The rest of the row is blank in the rendition in force (tmux trims it).
-    for (; column < kColumns; ++column) screen.attrs[r][column] = rendition.attribute();
+    // tmux leaves out the blank cells that end a row, which hold the default colours.
+    for (; column < kColumns; ++column) screen.attrs[r][column] = kDefaultAttribute;
   }
   return screen;
 }
@@ -330,6 +330,7 @@ Run runInVortel(const Program& program, int terminalType, const std::vector<Step
   std::string wrapper = writeWrapper(dir, program);
   ConfigRecord config = harness::defaultConfigFor(dir + "/h");
   config.defaultPhoneEntry.terminalType = static_cast<uint8_t>(terminalType);
+  config.defaultPhoneEntry.baudIndex = 8;  // 115200 bit/s: the line paces the program's output
   harness::prepareHome(dir + "/h", config);
 
   std::string keys = std::string(harness::kPastStartUp) + "{until " + kStartPrompt + "}{Enter}";

@@ -27,7 +27,7 @@ struct Step {
 
 struct Program {
   std::string command;        // a shell command line
-  std::string term = "xterm";  // TERM the program sees
+  std::string term = "xterm-16color";  // TERM the program sees
   std::string directory;      // where it runs ("" = the run's scratch directory)
 };
 

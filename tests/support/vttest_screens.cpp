@@ -79,7 +79,7 @@ std::vector<Menu> build() {
 
 }  // namespace
 
-screencompare::Program program() { return {"exec vttest", "xterm", ""}; }
+screencompare::Program program() { return {"exec vttest", "xterm-16color", ""}; }
 
 const std::vector<Menu>& menus() {
   static const std::vector<Menu> all = build();

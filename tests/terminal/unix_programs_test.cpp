@@ -1,6 +1,7 @@
 // vim and less through vortel's Unix-host terminal type on an exec: line: a 200-line file
 // opened, moved in, searched and scrolled back, the screen after each step against the
-// same program in tmux.
+// same program in tmux. (PgUp and PgDn are vortel's upload and download keys, so the
+// programs page back with their own keys.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kUnixHostType = 5;
 
 class UnixPrograms : public testing::Test {
  protected:
@@ -32,7 +32,7 @@ class UnixPrograms : public testing::Test {
   }
 
   void expectSameScreens(const std::string& command, const std::vector<screencompare::Step>& steps) {
-    screencompare::Program program{command, "xterm", dir.path()};
+    screencompare::Program program{command, "xterm-16color", dir.path()};
     screencompare::Outcome outcome = screencompare::compareRuns(program, kUnixHostType, steps);
     EXPECT_EQ(outcome.report(steps), "");
     EXPECT_EQ(outcome.steps.size(), steps.size());
@@ -46,8 +46,9 @@ TEST_F(UnixPrograms, VimMatchesTmux) {
                      {"go to line 50", "50G", "line 050"},
                      {"search", "/needle{Enter}", "line 137 needle"},
                      {"page back", "{Ctrl-B}", ""},
-                     {"page back with PgUp", "{PgUp}", ""},
-                     {"line up", "{Up}{Up}{Up}", ""},
+                     {"half a page back", "{Ctrl-U}", ""},
+                     {"cursor up", "{Up}{Up}{Up}", ""},
+                     {"scroll back line by line", "{Ctrl-Y}{Ctrl-Y}{Ctrl-Y}", ""},
                      {"top", "gg", "line 001"}});
 }
 
@@ -58,7 +59,8 @@ TEST_F(UnixPrograms, LessMatchesTmux) {
                      {"search", "/needle{Enter}", "line 137 needle"},
                      {"page back", "b", ""},
                      {"line back", "{Up}{Up}{Up}", ""},
-                     {"page back with PgUp", "{PgUp}", ""},
+                     {"half a page back", "u", ""},
+                     {"line back by key", "yy", ""},
                      {"top", "g", "line 001"}});
 }
 

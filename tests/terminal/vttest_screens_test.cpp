@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kUnixHostType = 5;
 
 // The screens that must match; the table's others are reported by the tool.
 const std::set<std::string> kMustMatch = {

@@ -19,6 +19,8 @@ TEST(ScreenCompare, TmuxCaptureAsGlyphsAndAttributes) {
       rows("\x0elqk`\x0f|\x1b[1;31mR\x1b[0m\x1b[7mv\x1b[0m\x1b[4mu\x1b[0m\x1b[38;5;200mp\x1b[0m\xe4\xb8\x80z"));
   EXPECT_EQ(s.rows[0].substr(0, 12), U"┌─┐■|Rvup■ z");
   EXPECT_EQ(s.rows[1], std::u32string(80, U' '));
+  // The blanks tmux leaves out at a row's end have the default colours.
+  EXPECT_EQ(screencompare::fromTmux(rows("\x1b[7mrev")).attrs[0][3], 0x07);
   const int expected[] = {0x07, 0x07, 0x07, 0x07, 0x07, 0x0C, 0x70, 0x01, -1, 0x07};
   for (int c = 0; c < 10; ++c) EXPECT_EQ(s.attrs[0][c], expected[c]) << "column " << c;
 }
