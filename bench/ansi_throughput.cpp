@@ -1,6 +1,7 @@
 // Bytes per second through ansiReceive and the screen: a large ANSI stream of the kind a
 // bulletin board sends (coloured text, cursor addressing, erasing, line ends), and plain
-// text for comparison, and the toolkit's biosPutChar alone on the same text.
+// text for comparison, and the toolkit's biosPutChar alone on the same text; the same
+// streams through terminal type 5 (libvterm), and UTF-8 text with box lines through it.
 // Usage: bench_ansi_throughput [megabytes, default 256]
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "pc/video.h"
 #include "terminal/ansi.h"
 #include "terminal/remote_output.h"
+#include "terminal/unix_host.h"
 #include "ui/window.h"
 
 namespace {
@@ -41,6 +43,13 @@ std::string ansiScreen() {
 std::string plainText() {
   std::string s;
   while (s.size() < 65536) s += "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+  return s;
+}
+
+// Text with UTF-8 box lines and accented letters, as a Unix program's screen has.
+std::string utf8Text() {
+  std::string s;
+  while (s.size() < 65536) s += "\xe2\x94\x82 caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 na\xc3\xafve r\xc3\xa9sum\xc3\xa9 \xe2\x94\x82\r\n";
   return s;
 }
 
@@ -77,5 +86,8 @@ int main(int argc, char** argv) {
   std::printf("ansiReceive, plain text:   %7.1f MB/s\n", megabytesPerSecond(ansiReceive, plain, total));
   // The toolkit's teletype output alone, which every shown character costs.
   std::printf("biosPutChar, plain text:   %7.1f MB/s\n", megabytesPerSecond(putCharOnly, plain, total));
+  std::printf("type 5, ANSI screens:      %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, ansi, total));
+  std::printf("type 5, plain text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, plain, total));
+  std::printf("type 5, UTF-8 text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, utf8Text(), total));
   return 0;
 }

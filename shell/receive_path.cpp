@@ -52,7 +52,9 @@ void resetXoffNotice() { g_xoffs = Burst{}; }
 void receiveByte(uint8_t c) {
   PhoneEntry& entry = phoneDirectory().activeEntry;
   if (captureState() == kCaptureRecording) captureWrite(c);
-  if (c == kBs && entry.destructiveBackspace) {
+  // A Unix host erases what it means to erase itself; the blank would land in the middle
+  // of its edits (BS then insert character), so type 5 takes no destructive backspace.
+  if (c == kBs && entry.destructiveBackspace && entry.terminalType != kUnixHostType) {
     emulationShow(entry.terminalType, static_cast<char>(kBs));
     emulationShow(entry.terminalType, ' ');
   }

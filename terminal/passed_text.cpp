@@ -11,7 +11,7 @@ enum Phase : uint8_t {
                   // is Esc backslash, and backslash then ends that escape)
 };
 
-constexpr uint8_t kBel = 7, kCan = 0x18, kSub = 0x1A, kEsc = 27;
+constexpr uint8_t kBel = 7, kCan = 0x18, kSub = 0x1A, kEsc = 27, kDel = 0x7F;
 
 }  // namespace
 
@@ -21,6 +21,7 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
     phase = kText;
     return 0;
   }
+  if (phase != kText && byte == kDel) return 0;  // ignored inside a sequence, as a VT does
   switch (phase) {
     case kText:
       if (byte == kEsc) {
@@ -40,7 +41,7 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
       return 0;
     case kControl:
       if (byte == kEsc) phase = kEscape;
-      else if (byte >= 0x40 && byte <= 0x7E) phase = kText;
+      else if (byte >= 0x40) phase = kText;  // the final byte, or one above 127 that ends it
       return 0;
     default:  // kString
       if (byte == kBel) phase = kText;
@@ -50,3 +51,5 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
 }
 
 bool afterEscape(const PassedTextState& state) { return state.phase == kEscape; }
+bool beforeFinal(const PassedTextState& state) { return state.phase == kControl || state.phase == kIntermediate; }
+bool inSequence(const PassedTextState& state) { return state.phase != kText; }

@@ -2,7 +2,7 @@
 // to the scrollback, the script and the download detector, as the other emulations pass
 // on their text. Escape, control and string sequences (Esc ..., CSI, OSC, DCS) are
 // consumed, Esc and BEL too; every other byte, UTF-8 and control characters included, is
-// passed on. CAN and SUB end a sequence.
+// passed on. CAN, SUB and a byte above 127 end a sequence.
 #pragma once
 #include <cstdint>
 
@@ -14,3 +14,8 @@ struct PassedTextState {
 uint8_t passedText(PassedTextState& state, uint8_t byte);
 // Whether the last byte was the Esc of an escape sequence (the next byte is its final).
 bool afterEscape(const PassedTextState& state);
+// Whether a sequence of any kind has begun and not ended.
+bool inSequence(const PassedTextState& state);
+// Whether a control sequence (CSI) or an escape sequence's intermediates are being
+// collected, before the final byte.
+bool beforeFinal(const PassedTextState& state);

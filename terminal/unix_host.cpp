@@ -12,6 +12,7 @@
 #include "terminal/remote_output.h"
 #include "terminal/unicode_glyph.h"
 #include "terminal/unix_host_keys.h"
+#include "terminal/utf8_check.h"
 #include "ui/window.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int kColumns = pc::kTextColumns, kRows = pc::kTextRows;
 VTerm* g_terminal = nullptr;
 VTermScreen* g_screen = nullptr;
 PassedTextState g_passed;
+Utf8CheckState g_utf8;
 
 // The host's default colours are the terminal screen's configured ones.
 uint8_t defaultAttribute() {
@@ -38,6 +40,8 @@ void paintCell(int row, int column, uint8_t defaults) {
 }
 
 int damage(VTermRect rect, void*) {
+  // libvterm reports a combining mark it has nothing to put on as an empty rectangle.
+  if (rect.start_col >= rect.end_col || rect.start_row >= rect.end_row) return 1;
   uint8_t defaults = defaultAttribute();
   for (int row = rect.start_row; row < rect.end_row; ++row)
     for (int column = rect.start_col; column < rect.end_col; ++column) paintCell(row, column, defaults);
@@ -94,19 +98,6 @@ const VTermScreenCallbacks kScreenCallbacks = {
     .sb_popline = nullptr,
 };
 
-// CSI s and CSI u, the older forms of saving and restoring the cursor, which libvterm
-// takes as setting margins and ignores: written as Esc 7 and Esc 8, after a CAN that ends
-// the sequence already begun.
-uint8_t g_last[2] = {0, 0};  // the two bytes before the current one
-
-const char* oldCursorSave(uint8_t byte) {
-  const char* instead = nullptr;
-  if (g_last[0] == 27 && g_last[1] == '[' && (byte == 's' || byte == 'u'))
-    instead = byte == 's' ? "\x18\x1b" "7" : "\x18\x1b" "8";
-  g_last[0] = g_last[1];
-  g_last[1] = byte;
-  return instead;
-}
 
 void start() {
   g_terminal = vterm_new(kRows, kColumns);
@@ -115,6 +106,9 @@ void start() {
   g_screen = vterm_obtain_screen(g_terminal);
   vterm_screen_enable_altscreen(g_screen, 1);
   vterm_screen_reset(g_screen, 1);
+  // REP (CSI b) repeats the last character shown and never returns when none has been:
+  // a blank shown and the cursor back make sure there is one.
+  vterm_input_write(g_terminal, " \r", 2);
   // Set after the reset: a terminal starting up leaves the screen as it is and draws
   // only what the host changes.
   vterm_screen_set_callbacks(g_screen, &kScreenCallbacks, nullptr);
@@ -126,16 +120,105 @@ constexpr char kIdentify[] = "[c";
 void write(const char* bytes, size_t length) {
   if (!g_terminal) start();
   vterm_input_write(g_terminal, bytes, length);
+  // Some characters change a cell without a damage report (a combining mark with nothing
+  // to combine with, a replacement after a C1 control): after non-ASCII bytes the cells
+  // at and before the cursor are drawn anyway.
+  if (static_cast<uint8_t>(bytes[length - 1]) >= 0x80) {
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(g_terminal), &cursor);
+    uint8_t defaults = defaultAttribute();
+    for (int column = cursor.col > 0 ? cursor.col - 1 : 0; column <= cursor.col && column < kColumns; ++column)
+      paintCell(cursor.row, column, defaults);
+  }
+}
+
+// A byte through the UTF-8 check: libvterm gets whole, valid characters.
+void writeChecked(uint8_t byte) {
+  char out[kUtf8CheckOutput];
+  if (size_t n = checkUtf8(g_utf8, byte, out)) write(out, n);
+}
+
+// The sequence being collected: the byte after its Esc ("[" for CSI, "#", "(" ...),
+// and how many bytes have come since (control characters, which act in place, not counted).
+struct Sequence {
+  uint8_t introducer = 0;
+  int bytes = 0;
+  char text[4] = {};  // its first bytes after the introducer
+};
+Sequence g_sequence;
+
+void noteSequenceByte(uint8_t byte) {
+  if (byte < 0x20) return;
+  if (afterEscape(g_passed)) {
+    g_sequence = Sequence{};
+    g_sequence.introducer = byte;
+  } else if (beforeFinal(g_passed)) {
+    if (g_sequence.bytes < 3) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
+    ++g_sequence.bytes;
+  }
+}
+
+// libvterm keeps a sequence's parameters, leaders and intermediates in fixed arrays and
+// writes past them when a sequence has too many (a CSI of many colons crashes it). Its
+// idea of where a sequence starts can differ from ours on bad data, so the bytes that
+// make up parameters are counted in every run of them, text or not: after 15 separators
+// or 8 other such bytes a CAN ends whatever sequence libvterm may be collecting (in text
+// it does nothing).
+struct ParameterRun {
+  int separators = 0, others = 0;
+};
+ParameterRun g_run;
+
+void guardParameters(uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) return;  // controls act in place and DEL is ignored
+  if (byte >= 0x40) {
+    g_run = ParameterRun{};
+    return;
+  }
+  if (byte == ';' || byte == ':') ++g_run.separators;
+  else if (byte < '0' || byte > '9') ++g_run.others;
+  if (g_run.separators < 15 && g_run.others < 8) return;
+  g_run = ParameterRun{};
+  write("\x18", 1);
+}
+
+// Sequences written otherwise: CSI s and CSI u, the older forms of saving and restoring
+// the cursor, which libvterm takes as setting margins, as Esc 7 and Esc 8 after a CAN that
+// ends the sequence begun; double-width and double-height lines (Esc # 3, 4, 6), which
+// the text screen cannot show, as single-width lines (Esc # 5).
+const char* replacedSequence(uint8_t byte) {
+  if (!beforeFinal(g_passed) || g_sequence.bytes != 1) return nullptr;
+  if (g_sequence.introducer == '[' && byte == 's') return "\x18\x1b" "7";
+  if (g_sequence.introducer == '[' && byte == 'u') return "\x18\x1b" "8";
+  if (g_sequence.introducer == '#' && (byte == '3' || byte == '4' || byte == '6')) return "5";
+  return nullptr;
 }
 
 }  // namespace
 
+// DECCOLM (CSI ? 3 h, CSI ? 3 l) leaves the width at 80 here but clears the screen,
+// homes the cursor and resets the margins, as a VT-100 does on a change of width.
+bool changesWidth(uint8_t byte) {
+  return (byte == 'h' || byte == 'l') && beforeFinal(g_passed) && g_sequence.introducer == '[' && g_sequence.bytes == 3 &&
+         std::strncmp(g_sequence.text, "?3", 2) == 0;
+}
+
 uint8_t unixHostReceive(uint8_t byte) {
-  char c = static_cast<char>(byte);
+  noteSequenceByte(byte);
+  guardParameters(byte);
+  if (const char* instead = replacedSequence(byte)) write(instead, std::strlen(instead));
   // Esc Z (DECID) asks what Esc [ c asks; libvterm leaves it unanswered.
-  if (const char* instead = oldCursorSave(byte)) write(instead, std::strlen(instead));
-  else if (c == 'Z' && afterEscape(g_passed)) write(kIdentify, sizeof kIdentify - 1);
-  else write(&c, 1);
+  else if (byte == 'Z' && afterEscape(g_passed)) write(kIdentify, sizeof kIdentify - 1);
+  else {
+    // A byte above 127 ends an escape or control sequence here; libvterm would keep
+    // waiting for the final byte, so it is told with a CAN.
+    if (byte >= 0x80 && (afterEscape(g_passed) || beforeFinal(g_passed))) write("\x18", 1);
+    writeChecked(byte);
+  }
+  if (changesWidth(byte)) {
+    static constexpr char kNewWidth[] = "\x1b[r\x1b[H\x1b[2J";
+    write(kNewWidth, sizeof kNewWidth - 1);
+  }
   return passedText(g_passed, byte);
 }
 
@@ -148,9 +231,10 @@ void unixHostKey(uint8_t scanCode) {
 
 void unixHostShow(char ch) {
   // Only what moves along the text: an echoed Esc must not start a sequence the host's
-  // next bytes would land in.
+  // next bytes would land in, and nothing lands in the middle of one of the host's.
   auto c = static_cast<uint8_t>(ch);
-  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') write(&ch, 1);
+  if (inSequence(g_passed)) return;
+  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') writeChecked(c);
 }
 
 void clearUnixHostScreen() {
@@ -168,5 +252,7 @@ void resetUnixHost() {
   g_terminal = nullptr;
   g_screen = nullptr;
   g_passed = PassedTextState{};
-  g_last[0] = g_last[1] = 0;
+  g_utf8 = Utf8CheckState{};
+  g_sequence = Sequence{};
+  g_run = ParameterRun{};
 }
