@@ -16,10 +16,12 @@ namespace {
 // The screens that must match. The table's others are reported by the tool: some differ
 // because tmux is not a VT100 there (no screen-wide reverse video, no British set, its own
 // origin-mode placement and secondary attributes, no 132 columns), others wait for fixes
-// in the emulation (received BS with destructive backspace on, DECCOLM clearing, DEC
-// graphics blank and <= >=, the character sets kept by save/restore cursor).
+// in the emulation (the autowrap screen's scrolling, the DEC graphics blank, the character
+// sets kept by save/restore cursor).
 const std::set<std::string> kMustMatch = {
     "cursor: main menu",
+    "cursor: border, 80 columns",
+    "cursor: controls inside sequences",
     "cursor: leading zeros",
     "screen: wrap around",
     "screen: tab stops",
@@ -38,6 +40,7 @@ const std::set<std::string> kMustMatch = {
     "vt102: delete character, 80 columns",
     "vt102: staggered by insert line, 80 columns",
     "vt102: staggered by delete character, 80 columns",
+    "vt102: insert character, 80 columns",
 };
 
 class VttestScreens : public testing::TestWithParam<std::string> {
