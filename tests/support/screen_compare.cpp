@@ -153,7 +153,12 @@ class TmuxServer {
     static std::atomic<int> counter{0};
     socket_ = "vortel_cmp_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   }
-  ~TmuxServer() { run("kill-server 2>/dev/null"); }
+  ~TmuxServer() {
+    std::string path = textfiles::commandOutput(command("display -p '#{socket_path}' 2>/dev/null"));
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    run("kill-server 2>/dev/null");
+    if (!path.empty()) std::remove(path.c_str());  // tmux leaves its socket behind
+  }
   std::string command(const std::string& args) const { return "tmux -L " + socket_ + " -f /dev/null " + args; }
   int run(const std::string& args) const { return std::system(command(args).c_str()); }
   std::string pane() const { return textfiles::commandOutput(command("capture-pane -p -e -N -t main 2>/dev/null")); }
