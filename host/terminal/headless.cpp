@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -88,6 +89,8 @@ struct Headless {
   size_t next = 0;
   uint64_t lastKeyUs = 0, stepDeadlineUs = 0, nextCheckUs = 0;
   bool stepStarted = false;
+  uint8_t lastVideo[pc::kVideoBytes] = {};  // Quiet: the screen last seen
+  uint64_t stillSinceUs = 0;
   unsigned bells = 0;
 };
 Headless g;
@@ -130,6 +133,10 @@ void advance(uint64_t now) {
       g.stepStarted = true;
       g.stepDeadlineUs = now + (step.kind == ScriptStep::Wait ? step.milliseconds * 1000ull : kUntilLimitUs);
       g.nextCheckUs = now;
+      if (step.kind == ScriptStep::Quiet) {
+        std::memcpy(g.lastVideo, pc::videoMemory(), sizeof g.lastVideo);
+        g.stillSinceUs = now;
+      }
     }
     if (step.kind == ScriptStep::Wait) {
       if (now < g.stepDeadlineUs) return;
@@ -140,6 +147,19 @@ void advance(uint64_t now) {
         if (now < g.stepDeadlineUs) return;
         std::fprintf(stderr, "vortel: key script: \"%s\" did not appear on the screen within 10 seconds\n",
                      step.text.c_str());
+        endRun(3);
+      }
+    } else if (step.kind == ScriptStep::Quiet) {
+      if (now < g.nextCheckUs) return;
+      g.nextCheckUs = now + kUntilCheckUs;
+      if (std::memcmp(g.lastVideo, pc::videoMemory(), sizeof g.lastVideo) != 0) {
+        std::memcpy(g.lastVideo, pc::videoMemory(), sizeof g.lastVideo);
+        g.stillSinceUs = now;
+      }
+      if (now - g.stillSinceUs < step.milliseconds * 1000ull) {
+        if (now < g.stepDeadlineUs + step.milliseconds * 1000ull) return;
+        std::fprintf(stderr, "vortel: key script: the screen did not stay still for %u ms within 10 seconds\n",
+                     step.milliseconds);
         endRun(3);
       }
     } else {
@@ -207,14 +227,14 @@ bool parseKeyScript(const std::string& script, std::vector<ScriptStep>& steps, s
       pos = close + 1;
       std::string word = lower(token.substr(0, token.find(' ')));
       std::string rest = token.find(' ') == std::string::npos ? "" : token.substr(token.find(' ') + 1);
-      if (word == "wait") {
+      if (word == "wait" || word == "quiet") {
         char* end = nullptr;
         long ms = std::strtol(rest.c_str(), &end, 10);
         if (rest.empty() || *end != 0 || ms < 0 || ms > 3600000) {
           error = "key script: {" + token + "} wants a number of milliseconds";
           return false;
         }
-        step.kind = ScriptStep::Wait;
+        step.kind = word == "wait" ? ScriptStep::Wait : ScriptStep::Quiet;
         step.milliseconds = static_cast<unsigned>(ms);
       } else if (word == "until") {
         if (rest.empty()) {

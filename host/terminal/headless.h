@@ -10,6 +10,8 @@
 //   {wait MS}      pause MS milliseconds
 //   {until TEXT}   wait until TEXT is on the screen; after 10 s the run ends with exit
 //                  status 3, a message and the screen written
+//   {quiet MS}     wait until the screen has not changed for MS milliseconds; after
+//                  10 s of changes the run ends as for {until}
 //   {dump}         write the --screen and --attrs files now
 //   {dump NAME}    write the screen to NAME and the attributes to NAME.attrs
 // A key is offered only when the keyboard buffer is empty and the program looks for
@@ -29,9 +31,9 @@
 namespace host {
 
 struct ScriptStep {
-  enum Kind { Key, Wait, Until, Dump } kind;
+  enum Kind { Key, Wait, Until, Quiet, Dump } kind;
   KeyCode key;
-  unsigned milliseconds = 0;
+  unsigned milliseconds = 0;  // Wait, Quiet
   std::string text;          // Until: the text; Dump: the file name (empty: --screen/--attrs)
 };
 

@@ -54,8 +54,8 @@ TEST(KeyScript, KeyTokens) {
 TEST(KeyScript, StepsAndLineBreaks) {
   std::vector<host::ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(host::parseKeyScript("ab\r\n{wait 150}\n{until Ready >}{dump}{dump shot1}{Enter}", steps, error));
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_TRUE(host::parseKeyScript("ab\r\n{wait 150}\n{until Ready >}{dump}{dump shot1}{Enter}{quiet 300}", steps, error));
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[2].kind, host::ScriptStep::Wait);
   EXPECT_EQ(steps[2].milliseconds, 150u);
   EXPECT_EQ(steps[3].kind, host::ScriptStep::Until);
@@ -64,10 +64,12 @@ TEST(KeyScript, StepsAndLineBreaks) {
   EXPECT_EQ(steps[4].text, "");
   EXPECT_EQ(steps[5].text, "shot1");
   EXPECT_EQ(steps[6].key.bios(), 0x1C0D);
+  EXPECT_EQ(steps[7].kind, host::ScriptStep::Quiet);
+  EXPECT_EQ(steps[7].milliseconds, 300u);
 }
 
 TEST(KeyScript, ErrorsNameTheToken) {
-  for (const char* bad : {"{Foo}", "{wait}", "{wait 1x}", "{F13}", "{until}", "ab{Enter", "\xe2\x82\xac"}) {
+  for (const char* bad : {"{Foo}", "{wait}", "{wait 1x}", "{quiet}", "{F13}", "{until}", "ab{Enter", "\xe2\x82\xac"}) {
     std::vector<host::ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(host::parseKeyScript(bad, steps, error)) << bad;
@@ -124,7 +126,7 @@ class HeadlessRun : public testing::Test {
 
 TEST_F(HeadlessRun, ScriptDumpsAndQuits) {
   ASSERT_EQ(run(std::string(harness::kPastStartUp) +
-                "hello \xe2\x94\x80{until hello \xe2\x94\x80}{dump first}{Enter}second{until second}"
+                "hello \xe2\x94\x80{until hello \xe2\x94\x80}{quiet 100}{dump first}{Enter}second{until second}"
                 "{dump second}" + harness::kExitAndKeepLine),
             0)
       << file("stderr.txt");

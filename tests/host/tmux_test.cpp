@@ -11,21 +11,11 @@
 
 #include "support/harness_home.h"
 #include "support/temp_dir.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class TmuxTerminal : public testing::Test {
  protected:
@@ -57,7 +47,7 @@ class TmuxTerminal : public testing::Test {
   }
   std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
-  std::string pane() { return output(tmux("capture-pane -p -t main")); }
+  std::string pane() { return textfiles::commandOutput(tmux("capture-pane -p -t main")); }
   // Waits up to `ms` for text to appear in the pane (long enough for a sanitizer build
   // on a busy machine; a passing test does not wait for it).
   bool shows(const std::string& text, int ms = 15000) {

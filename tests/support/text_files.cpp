@@ -1,5 +1,6 @@
 #include "support/text_files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +43,17 @@ std::vector<std::string> glyphs(const std::string& row) {
 std::vector<int> attributes(const std::string& row) {
   std::vector<int> out;
   for (size_t i = 0; i + 1 < row.size(); i += 2) out.push_back(std::stoi(row.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
   return out;
 }
 

@@ -6,7 +6,9 @@
 
 namespace textfiles {
 
-std::string readFile(const std::string& path);            // byte for byte; empty when missing
+std::string readFile(const std::string& path);
+// What a shell command line writes to its standard output.
+std::string commandOutput(const std::string& command);            // byte for byte; empty when missing
 // What a text-mode write stores for bytes: every LF as CR LF.
 std::string asTextModeStores(const std::string& bytes);
 std::vector<std::string> lines(const std::string& text);  // without their line breaks
