@@ -12,6 +12,7 @@
 #include "support/harness_home.h"
 #include "support/temp_dir.h"
 #include "support/text_files.h"
+#include "support/tmux_server.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 class TmuxTerminal : public testing::Test {
  protected:
-  std::string socket = "vortel_test_" + std::to_string(getpid());
+  testsupport::TmuxServer server{"vortel_test"};
   testsupport::TempDir scratch{"tmux_term"};
   fs::path dir;
 
@@ -41,11 +42,7 @@ class TmuxTerminal : public testing::Test {
     std::string command = tmux("new-session -d -s main -x 100 -y 30 \"" + inner + "\"");
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
-  void TearDown() override {
-    if (dir.empty()) return;
-    std::system(tmux("kill-session -t main 2>/dev/null").c_str());
-  }
-  std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
+  std::string tmux(const std::string& args) const { return server.command(args); }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
   std::string pane() { return textfiles::commandOutput(tmux("capture-pane -p -t main")); }
   // Waits up to `ms` for text to appear in the pane (long enough for a sanitizer build

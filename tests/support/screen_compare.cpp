@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <utility>
 #include <cctype>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "support/harness_home.h"
 #include "support/temp_dir.h"
 #include "support/text_files.h"
+#include "support/tmux_server.h"
 
 namespace screencompare {
 namespace {
@@ -147,24 +147,11 @@ std::string writeWrapper(const std::string& dir, const Program& program) {
 }
 
 
-class TmuxServer {
+// The tests' tmux server with the pane read as the comparison needs it.
+class TmuxServer : public testsupport::TmuxServer {
  public:
-  TmuxServer() {
-    static std::atomic<int> counter{0};
-    socket_ = "vortel_cmp_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-  }
-  ~TmuxServer() {
-    std::string path = textfiles::commandOutput(command("display -p '#{socket_path}' 2>/dev/null"));
-    while (!path.empty() && path.back() == '\n') path.pop_back();
-    run("kill-server 2>/dev/null");
-    if (!path.empty()) std::remove(path.c_str());  // tmux leaves its socket behind
-  }
-  std::string command(const std::string& args) const { return "tmux -L " + socket_ + " -f /dev/null " + args; }
-  int run(const std::string& args) const { return std::system(command(args).c_str()); }
+  TmuxServer() : testsupport::TmuxServer("vortel_cmp") {}
   std::string pane() const { return textfiles::commandOutput(command("capture-pane -p -e -N -t main 2>/dev/null")); }
-
- private:
-  std::string socket_;
 };
 
 // The pane's text as the glyphs compared, row by row, as vortel's {until} looks for it.
