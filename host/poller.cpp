@@ -13,6 +13,8 @@
 namespace host {
 namespace {
 
+uint64_t g_waits = 0;
+
 std::vector<pollfd>& watched() {
   static std::vector<pollfd> list;
   return list;
@@ -58,8 +60,9 @@ int waitDescriptorsUs(uint64_t timeoutUs) {
   setTimerSlackOnce();
   auto& list = watched();
   if (list.empty() && timeoutUs == 0) return 0;
+  ++g_waits;
   timespec ts{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
-  int n = ppoll(list.data(), list.size(), &ts, nullptr);
+  int n = ppoll(list.data(), list.size(), timeoutUs == UINT64_MAX ? nullptr : &ts, nullptr);
   if (n < 0) {
     for (auto& p : list) p.revents = 0;
     return 0;  // EINTR: a signal; the caller's loop looks again
@@ -71,6 +74,10 @@ int waitDescriptorsUs(uint64_t timeoutUs) {
   }
   return n;
 }
+
+uint64_t waitCount() { return g_waits; }
+
+bool descriptorReadable(int fd) { return descriptorEvents(fd) & (POLLIN | POLLHUP | POLLERR); }
 
 short descriptorEvents(int fd) {
   for (const auto& p : watched())

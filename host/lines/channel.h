@@ -52,6 +52,7 @@ class Channel {
 
  private:
   void fill();
+  bool mayHaveInput() const;
   void flush(uint64_t nowUs);
   void updateWatch();
   void end(int error);
@@ -66,6 +67,7 @@ class Channel {
   uint64_t txSinceUs_ = 0;      // when the oldest queued byte was queued
   bool writeBlocked_ = false;
   bool dry_ = false;  // a read found nothing since the last service()
+  uint64_t readWaits_ = ~uint64_t(0);  // the poller's wait count at the last read
   bool watchRead_ = false, watchWrite_ = false;
   uint64_t nowUs_ = 0;
 };
