@@ -108,9 +108,15 @@ class Bench:
             else:
                 self.tmux("new-window", "-d", "-t", "bench", "-n", name, shell)
             self.programs.append({"name": name, "master": master, "slave": slave})
-        time.sleep(0.5)
         for p in self.programs:
-            p["pid"] = int(self.tmux("display", "-p", "-t", "bench:" + p["name"], "#{pane_pid}", capture=True))
+            for _ in range(50):
+                time.sleep(0.1)
+                pid = self.tmux("display", "-p", "-t", "bench:" + p["name"], "#{pane_pid}", capture=True).strip()
+                if pid.isdigit():
+                    p["pid"] = int(pid)
+                    break
+            else:
+                sys.exit("%s did not start" % p["name"])
             p["log"] = os.path.join(self.dir, p["name"] + ".out")
         self.past_start_up()
         for p in self.programs:
@@ -120,10 +126,12 @@ class Bench:
         return self.tmux("capture-pane", "-p", "-t", "bench:" + name, capture=True)
 
     def past_start_up(self):
-        """vortel: the configuration notice, the splash and "No" to the modem string. One
+        """vortel: the configuration notice, the splash, "No" to the modem string and COM1 at
+        115200 bit/s (Alt-P). One
         key per screen, sent once the screen has stood still for a moment."""
         deadline = time.time() + 40
         last, since = None, time.time()
+        ready = False
         while time.time() < deadline:
             self.drain_masters()
             text = self.pane("vortel")
@@ -134,8 +142,19 @@ class Bench:
                     self.tmux("send-keys", "-t", "bench:vortel", "n")
                 elif "Configuration file not found" in text or "Press any key" in text:
                     self.tmux("send-keys", "-t", "bench:vortel", "Enter")
-                elif "Press <F1> for Help Screen" in text:
+                elif "Use new COM port parameters?" in text:
+                    self.tmux("send-keys", "-t", "bench:vortel", "y")
+                    ready = True
+                elif "Present settings" in text:
+                    pass
+                elif "Press <F1> for Help Screen" in text and ready:
                     return
+                elif "Press <F1> for Help Screen" in text:
+                    # Alt-P: COM1 at 115200 (the eighth rate), 8, N, 1.
+                    keys = ["M-p", "Enter"] + ["Down"] * 6 + ["Enter", "Enter", "Enter", "Enter"]
+                    for key in keys:
+                        self.tmux("send-keys", "-t", "bench:vortel", key)
+                        time.sleep(0.3)
                 since = time.time()
             time.sleep(0.2)
         sys.exit("vortel did not reach its terminal:\n" + self.pane("vortel"))
@@ -192,14 +211,15 @@ class Bench:
             if now - start > 3 * len(data) / RATE + 30:
                 states = ", ".join("%s sent %d backlog %d" % (p["name"], p["sent"], self.backlog(p))
                                    for p in self.programs)
-                sys.exit("a program stopped reading: " + states)
+                sys.exit("a program stopped reading: " + states + "\n" +
+                         "\n".join(self.pane(p["name"]) for p in self.programs))
             if now >= next_sample:
                 self.sample_screens(seen)
                 next_sample = now + 0.06
             time.sleep(0.004)
         time.sleep(0.5)
         self.sample_screens(seen)
-        if os.environ.get("BENCH_SHOW"):
+        if os.environ.get("BENCH_SHOW"):  # the screens at the end, to look at
             for p in self.programs:
                 print(self.pane(p["name"]))
         for p in self.programs:

@@ -1,5 +1,6 @@
 #include "host/terminal/screen_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/terminal/glyphs.h"
@@ -99,65 +100,61 @@ void ScreenRenderer::scrollIfCheaper(const uint8_t* video, int mode, std::string
       caps_.scrollReverse.empty())
     return;
   auto row = [](const uint8_t* cells, int r) { return cells + r * C * 2; };
+  auto same = [&](int r, int s) { return !rowUnknown_[s] && std::memcmp(row(video, r), row(shadow_, s), C * 2) == 0; };
   // Cells that differ between video row r and shadow row s.
   auto differ = [&](int r, int s) {
     if (rowUnknown_[s]) return C;
     const uint8_t* a = row(video, r);
     const uint8_t* b = row(shadow_, s);
-    if (std::memcmp(a, b, C * 2) == 0) return 0;
     int n = 0;
     for (int c = 0; c < C; ++c) n += a[c * 2] != b[c * 2] || a[c * 2 + 1] != b[c * 2 + 1];
     return n;
   };
-  int inPlace[R], changedRows = 0;
-  for (int r = 0; r < R; ++r) {
-    inPlace[r] = differ(r, r);
-    changedRows += inPlace[r] != 0;
-  }
-  if (changedRows < 2) return;
-  // A row scrolled in is blank in the attribute set before the scroll (bce), else unknown.
-  uint8_t blankAttr = row(video, R - 1)[C * 2 - 1];
-  auto blankCost = [&](int r) {
-    if (!caps_.backColorErase) return C;
-    int n = 0;
-    for (int c = 0; c < C; ++c) n += row(video, r)[c * 2] != ' ' || row(video, r)[c * 2 + 1] != blankAttr;
-    return n;
-  };
-  int blank[R];
-  for (int r = 0; r < R; ++r) blank[r] = blankCost(r);
-  // shifted[k][r]: cells to draw in row r when its content came from row r + k (k may be
-  // negative: the rows moved down).
-  static int shifted[2 * R][R];
-  for (int k = 1 - R; k < R; ++k)
-    for (int r = 0; r < R; ++r)
-      shifted[k + R][r] = (k != 0 && r + k >= 0 && r + k < R) ? differ(r, r + k) : 0;
-  constexpr int kOverhead = 3;   // cells' worth of control strings for one scroll
-  int bestSaving = 0, bestTop = 0, bestBottom = 0, bestK = 0;
-  for (int top = 0; top < R; ++top) {
-    for (int bottom = top + 1; bottom < R; ++bottom) {
-      int plain = 0;
-      for (int r = top; r <= bottom; ++r) plain += inPlace[r];
-      if (plain <= kOverhead + bestSaving) continue;
-      for (int k = 1; k <= bottom - top; ++k) {
-        int up = kOverhead * k, down = kOverhead * k;
-        for (int r = top; r <= bottom; ++r) {
-          up += r <= bottom - k ? shifted[k + R][r] : blank[r];
-          down += r >= top + k ? shifted[R - k][r] : blank[r];
-        }
-        if (plain - up > bestSaving) bestSaving = plain - up, bestTop = top, bestBottom = bottom, bestK = k;
-        if (plain - down > bestSaving) bestSaving = plain - down, bestTop = top, bestBottom = bottom, bestK = -k;
-      }
-    }
+  // The shift that moves most rows unchanged into place: k > 0 the rows moved up (the
+  // content of row r + k is now in row r), k < 0 down. Rows that match in place rule
+  // out nothing; two whole rows matched are needed to pay for the control strings.
+  int bestK = 0, bestRows = 1;
+  for (int k = 1 - R; k < R; ++k) {
+    if (k == 0) continue;
+    int rows = 0;
+    for (int r = std::max(0, -k); r < R && r + k < R; ++r) rows += same(r, r + k);
+    if (rows > bestRows) bestRows = rows, bestK = k;
   }
   if (bestK == 0) return;
+  int k = bestK > 0 ? bestK : -bestK;
+  // The band that scrolls: from the first to the last row that matched shifted, widened
+  // over rows that are not in place anyway (the line being written below the text).
+  int first = R, last = -1;
+  for (int r = std::max(0, -bestK); r < R && r + bestK < R; ++r)
+    if (same(r, r + bestK)) first = std::min(first, r), last = std::max(last, r);
+  int top = bestK > 0 ? first : first + bestK;
+  int bottom = bestK > 0 ? last + bestK : last;
+  while (bottom + 1 < R && !same(bottom + 1, bottom + 1)) ++bottom;
+  while (top > 0 && !same(top - 1, top - 1)) --top;
+  if (bottom - top + 1 <= k) return;
+  // A row scrolled in is blank in the attribute set before the scroll (bce), else unknown.
+  uint8_t blankAttr = row(video, bottom)[C * 2 - 1];
+  int plain = 0, scrolled = 3 * k;  // cells' worth of control strings per line scrolled
+  for (int r = top; r <= bottom; ++r) {
+    plain += differ(r, r);
+    int from = r + bestK;
+    if (from >= top && from <= bottom) {
+      scrolled += differ(r, from);
+    } else if (!caps_.backColorErase) {
+      scrolled += C;
+    } else {
+      for (int c = 0; c < C; ++c)
+        scrolled += row(video, r)[c * 2] != ' ' || row(video, r)[c * 2 + 1] != blankAttr;
+    }
+  }
+  if (scrolled >= plain) return;
   if (cursorShape_ != 0) {
     out += caps_.hideCursor;
     cursorShape_ = 0;
   }
   setAttribute(blankAttr, mode, out);
-  out += caps_.scrollRegion[bestTop * R + bestBottom];
-  int k = bestK > 0 ? bestK : -bestK;
-  out += caps_.cursorAddress[(bestK > 0 ? bestBottom : bestTop) * C];
+  out += caps_.scrollRegion[top * R + bottom];
+  out += caps_.cursorAddress[(bestK > 0 ? bottom : top) * C];
   for (int i = 0; i < k; ++i) out += bestK > 0 ? caps_.scrollForward : caps_.scrollReverse;
   out += caps_.resetScrollRegion;
   auto blankRow = [&](int r) {
@@ -168,17 +165,17 @@ void ScreenRenderer::scrollIfCheaper(const uint8_t* video, int mode, std::string
     }
   };
   if (bestK > 0) {
-    for (int r = bestTop; r <= bestBottom - k; ++r) {
+    for (int r = top; r <= bottom - k; ++r) {
       std::memcpy(shadow_ + r * C * 2, row(shadow_, r + k), C * 2);
       rowUnknown_[r] = rowUnknown_[r + k];
     }
-    for (int r = bestBottom - k + 1; r <= bestBottom; ++r) blankRow(r);
+    for (int r = bottom - k + 1; r <= bottom; ++r) blankRow(r);
   } else {
-    for (int r = bestBottom; r >= bestTop + k; --r) {
+    for (int r = bottom; r >= top + k; --r) {
       std::memcpy(shadow_ + r * C * 2, row(shadow_, r - k), C * 2);
       rowUnknown_[r] = rowUnknown_[r - k];
     }
-    for (int r = bestTop; r < bestTop + k; ++r) blankRow(r);
+    for (int r = top; r < top + k; ++r) blankRow(r);
   }
 }
 
