@@ -41,10 +41,15 @@ PhoneDirectory& phoneDirectory();
 // 0 = loaded or absent (a template entry then), 1 = unreadable (bad format or a critical
 // error; one template entry). A zero-length file gives an empty directory.
 int loadPhoneFile(const char* path, const PhoneEntry& templateEntry);
-// Writes every entry to a temporary file beside `path`, then moves the old file to
-// PHONE.OLD and the new one into place, so the old or the new list survives any failure.
+// Writes every entry to PHONE.$$$ beside `path` and commits it to the disk, makes the old
+// file PHONE.OLD while it keeps its name, then puts the new one in its place in one
+// step: a crash at any moment leaves `path` holding the old or the new list in full.
 // 1 = written (`changed` cleared), 0 = not written (`changed` kept, the error shown).
 int savePhoneFile(const char* path);
+// Start-up: when the phone file is missing but a save left a complete PHONE.$$$ (first)
+// or PHONE.OLD beside it, that file takes the phone file's name again and a notice says
+// so. True when a file was restored.
+bool recoverPhoneFile(const char* path);
 // A copy of the template after the cursor, made the highlighted entry; sets `changed`.
 // 1 = added, 0 = refused (limit reached or no memory; the error shown).
 int addEntry(const PhoneEntry& templateEntry);

@@ -1,4 +1,5 @@
 // Loading and saving the phone file.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,26 +37,58 @@ void insertOrStop(RecordList& entries, const DirectoryEntry& item) {
   if (!insertAfterCurrent(entries, &item)) fatalOutOfMemory();
 }
 
-enum class WriteResult { Written, NotCreated, Failed };
-
-// Writes every entry's file record to a new file.
-WriteResult writeEntries(const std::string& path) {
-  pc::dos::File* file = pc::dos::open(path, "wb");
-  if (!file) return WriteResult::NotCreated;
+// Every entry's file record, in directory order.
+std::string fileImage() {
+  std::string bytes;
   RecordList& entries = phoneDirectory().entries;
+  bytes.reserve(size_t(count(entries)) * kRecordBytes);
   savePosition(entries);
   rewind(entries);
-  bool ok = true;
   DirectoryEntry item;
-  while (ok && next(entries, &item)) {
-    ok = pc::dos::write(file, &item, kRecordBytes) == kRecordBytes && !criticalErrorOccurred();
-  }
+  while (next(entries, &item)) bytes.append(reinterpret_cast<const char*>(&item), kRecordBytes);
   restorePosition(entries);
-  if (pc::dos::close(file) != 0) ok = false;
-  return ok && !criticalErrorOccurred() ? WriteResult::Written : WriteResult::Failed;
+  return bytes;
+}
+
+// A file a save left complete: whole records, each with the format byte.
+bool completePhoneFile(const std::string& path) {
+  pc::dos::File* file = pc::dos::open(path, "rb");
+  if (!file) return false;
+  long size = pc::dos::length(file);
+  bool complete = size > 0 && size % long(kRecordBytes) == 0;
+  PhoneEntry record;
+  while (complete && pc::dos::read(file, &record, kRecordBytes) == kRecordBytes)
+    complete = record.formatByte == kPhoneFormatByte;
+  complete = complete && !pc::dos::hasError(file);
+  pc::dos::close(file);
+  return complete;
 }
 
 }  // namespace
+
+bool recoverPhoneFile(const char* path) {
+  std::string target = trimRight(trimLeft(path));
+  std::string folder = directoryPart(target);
+  clearCriticalError();
+  pc::dos::File* present = pc::dos::open(target, "rb");
+  bool recovered = false;
+  if (present) {
+    pc::dos::close(present);
+  } else if (pc::dos::dosError() == pc::dos::kErrNoEntry && !criticalErrorOccurred()) {
+    // The newer list first: a save that was cut short after writing it.
+    for (const char* name : {"PHONE.$$$", "PHONE.OLD"}) {
+      std::string candidate = folder + name;
+      if (!completePhoneFile(candidate) || pc::dos::rename(candidate, target) != 0) continue;
+      char notice[64];
+      std::snprintf(notice, sizeof notice, "Phone file restored from %s", name);
+      showInfo(notice, 15, 1, 7, 2);
+      recovered = true;
+      break;
+    }
+  }
+  clearCriticalError();
+  return recovered;
+}
 
 int loadPhoneFile(const char* path, const PhoneEntry& templateEntry) {
   PhoneDirectory& d = phoneDirectory();
@@ -99,27 +132,17 @@ int savePhoneFile(const char* path) {
   openMessage("Updating Phone File", 15, 1, 7, 2);
   std::string target = trimRight(trimLeft(path));
   std::string folder = directoryPart(target);
-  std::string backup = folder + "PHONE.OLD", temporary = folder + "PHONE.$$$";
-
-  // The new list is complete on disk before the old one is touched.
-  pc::dos::remove(temporary);
-  WriteResult written = writeEntries(temporary);
+  std::string bytes = fileImage();
+  // The new list reaches the disk beside the old one, the old one becomes PHONE.OLD
+  // without leaving its name, and the new one takes that name in one step.
+  pc::dos::SafeSave result = pc::dos::saveFileSafely(target, bytes.data(), bytes.size(),
+                                                      folder + "PHONE.$$$", folder + "PHONE.OLD");
   int error = pc::dos::dosError();
-  bool saved = written == WriteResult::Written;
-  if (!saved) {
-    pc::dos::remove(temporary);
-  } else {
-    pc::dos::remove(backup);
-    bool moved = pc::dos::rename(target, backup) == 0;
-    if (pc::dos::rename(temporary, target) != 0) {
-      saved = false;
-      if (moved) pc::dos::rename(backup, target);  // the old list back in its place
-    }
-  }
+  bool saved = result == pc::dos::SafeSave::Saved;
   closeWindow();
   // A list that was not written stays marked changed, so the exit-time save retries.
   if (saved) phoneDirectory().changed = 0;
-  else if (written == WriteResult::NotCreated && !criticalErrorOccurred()) showErrorCode(error);
+  else if (result == pc::dos::SafeSave::NotCreated && !criticalErrorOccurred()) showErrorCode(error);
   else showError("Error occurred! Phone List not saved!");
   clearCriticalError();
   return saved ? 1 : 0;

@@ -22,7 +22,7 @@
 #include "pc/backend/machine.h"
 #include "pc/backend/speaker.h"
 #include "pc/program_exit.h"
-#include "pc/video.h"
+#include "pc/backend/video.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -101,6 +101,7 @@ bool startPlatform(int& argc, char** argv, int& exitCode) {
   exitCode = 0;
   installBackends();
   pc::setProgramExitHook(stopPlatform);
+  pc::setRunEndedQuery([] { return endingSignal() != 0; });
   // A far end that goes away is a closed line, not a reason to end the program.
   signal(SIGPIPE, SIG_IGN);
   bool exitNow = false;
@@ -210,6 +211,7 @@ void endRun(int status) {
 }
 
 bool platformEnding() { return g_ending; }
+int endingSignal() { return g_signal; }
 unsigned bellCount() { return g_bells; }
 
 }  // namespace host

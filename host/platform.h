@@ -19,6 +19,8 @@ const char* dosProgramPath(const char* exeName);
 // first). Used for --timeout (124), a failed {until} (3) and fatal signals.
 [[noreturn]] void endRun(int status);
 bool platformEnding();
+// The signal (SIGHUP, SIGTERM, SIGINT) that is ending the run, 0 when none is.
+int endingSignal();
 
 // Bells rung so far (teletype BEL and the starts of speaker sounds).
 unsigned bellCount();

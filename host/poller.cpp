@@ -15,9 +15,11 @@ namespace {
 
 uint64_t g_waits = 0;
 
+// Never destroyed: lines are closed by exit handlers, which may run after the
+// destructors of statics first used later than they were registered.
 std::vector<pollfd>& watched() {
-  static std::vector<pollfd> list;
-  return list;
+  static auto* list = new std::vector<pollfd>;
+  return *list;
 }
 
 void setTimerSlackOnce() {

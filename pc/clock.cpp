@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "pc/backend/device.h"
+#include "pc/backend/interrupts.h"
 #include "pc/idle.h"
-#include "pc/interrupts.h"
 
 namespace pc {
 namespace {

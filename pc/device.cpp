@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pc/backend/clock.h"
+#include "pc/backend/interrupts.h"
 #include "pc/backend/line.h"
-#include "pc/interrupts.h"
 
 namespace pc {
 namespace {
@@ -40,9 +40,10 @@ struct Entry {
   bool everyWindow;
 };
 
+// Never destroyed, so exit handlers can still remove devices whatever the order of exit.
 std::vector<Entry>& devices() {
-  static std::vector<Entry> list;
-  return list;
+  static auto* list = new std::vector<Entry>;
+  return *list;
 }
 
 bool g_serving = false;

@@ -44,16 +44,22 @@ std::string deviceName(const std::string& dosPath) {
   return {};
 }
 
-void mapDrive(char letter, const std::string& hostDirectory) { g_services.mapDrive(letter, hostDirectory); }
+void mapDrive(char letter, const std::string& hostDirectory) {
+  g_services.mapDrive(letter, hostDirectory);
+}
 bool driveMapped(char letter) { return g_services.driveMapped(letter); }
 std::string driveRoot(char letter) { return g_services.driveRoot(letter); }
 std::string hostCurrentDirectory() { return g_services.hostCurrentDirectory(); }
 std::string hostPath(const std::string& dosPath) { return g_services.hostPath(dosPath); }
-void setCommandHooks(void (*before)(), void (*after)()) { g_services.setCommandHooks(before, after); }
+void setCommandHooks(void (*before)(), void (*after)()) {
+  g_services.setCommandHooks(before, after);
+}
 File* open(const std::string& path, const char* mode) { return g_services.open(path, mode); }
 int close(File* file) { return g_services.close(file); }
 size_t read(File* file, void* buffer, size_t bytes) { return g_services.read(file, buffer, bytes); }
-size_t write(File* file, const void* buffer, size_t bytes) { return g_services.write(file, buffer, bytes); }
+size_t write(File* file, const void* buffer, size_t bytes) {
+  return g_services.write(file, buffer, bytes);
+}
 int getChar(File* file) { return g_services.getChar(file); }
 int putChar(File* file, int ch) { return g_services.putChar(file, ch); }
 int putString(File* file, const char* text) { return g_services.putString(file, text); }
@@ -65,20 +71,32 @@ long tell(File* file) { return g_services.tell(file); }
 int seek(File* file, long offset, int whence) { return g_services.seek(file, offset, whence); }
 long length(File* file) { return g_services.length(file); }
 int setLength(File* file, long bytes) { return g_services.setLength(file, bytes); }
-int getFileTime(File* file, uint16_t& date, uint16_t& time) { return g_services.getFileTime(file, date, time); }
-int setFileTime(File* file, uint16_t date, uint16_t time) { return g_services.setFileTime(file, date, time); }
+int getFileTime(File* file, uint16_t& date, uint16_t& time) {
+  return g_services.getFileTime(file, date, time);
+}
+int setFileTime(File* file, uint16_t date, uint16_t time) {
+  return g_services.setFileTime(file, date, time);
+}
 int remove(const std::string& path) { return g_services.remove(path); }
 int rename(const std::string& from, const std::string& to) { return g_services.rename(from, to); }
 int makeDirectory(const std::string& path) { return g_services.makeDirectory(path); }
 int removeDirectory(const std::string& path) { return g_services.removeDirectory(path); }
 int64_t fileModified(const std::string& path) { return g_services.fileModified(path); }
-int setFileModified(const std::string& path, int64_t secondsSince1970) { return g_services.setFileModified(path, secondsSince1970); }
+int setFileModified(const std::string& path, int64_t secondsSince1970) {
+  return g_services.setFileModified(path, secondsSince1970);
+}
 int64_t fileModifiedLocal(const std::string& path) { return g_services.fileModifiedLocal(path); }
-int setFileModifiedLocal(const std::string& path, int64_t localSeconds) { return g_services.setFileModifiedLocal(path, localSeconds); }
-int findFirst(const std::string& pattern, uint8_t attributes, FindData& data) { return g_services.findFirst(pattern, attributes, data); }
+int setFileModifiedLocal(const std::string& path, int64_t localSeconds) {
+  return g_services.setFileModifiedLocal(path, localSeconds);
+}
+int findFirst(const std::string& pattern, uint8_t attributes, FindData& data) {
+  return g_services.findFirst(pattern, attributes, data);
+}
 int findNext(FindData& data) { return g_services.findNext(data); }
 void findClose(FindData& data) { g_services.findClose(data); }
-void packDosTime(int64_t secondsSince1970, uint16_t& date, uint16_t& time) { g_services.packDosTime(secondsSince1970, date, time); }
+void packDosTime(int64_t secondsSince1970, uint16_t& date, uint16_t& time) {
+  g_services.packDosTime(secondsSince1970, date, time);
+}
 int64_t unpackDosTime(uint16_t date, uint16_t time) { return g_services.unpackDosTime(date, time); }
 int64_t freeSpace(int drive) { return g_services.freeSpace(drive); }
 int currentDrive() { return g_services.currentDrive(); }
@@ -86,8 +104,13 @@ int setCurrentDrive(int drive) { return g_services.setCurrentDrive(drive); }
 std::string currentDirectory() { return g_services.currentDirectory(); }
 int changeDirectory(const std::string& path) { return g_services.changeDirectory(path); }
 int commitFile(File* file) { return g_services.commitFile(file); }
-int replaceFile(const std::string& from, const std::string& to) { return g_services.replaceFile(from, to); }
-SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes, const std::string& temporary, const std::string& backup) { return g_services.saveFileSafely(path, data, bytes, temporary, backup); }
+int replaceFile(const std::string& from, const std::string& to) {
+  return g_services.replaceFile(from, to);
+}
+SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes,
+                        const std::string& temporary, const std::string& backup) {
+  return g_services.saveFileSafely(path, data, bytes, temporary, backup);
+}
 int runCommand(const std::string& commandLine) { return g_services.runCommand(commandLine); }
 std::string quoteArgument(const std::string& text) { return g_services.quoteArgument(text); }
 

@@ -1,10 +1,11 @@
-// DOS services as the program sees them, on the host's files: DOS paths (drives, "\" or
-// "/", names found without regard to case), the device names, open modes with text-mode
-// translation, directory search, disk space, dates, the current drive and directory, the critical-error hook,
-// the command interpreter and the printer. Failures set dosError() to the program's
-// error numbers (2 "No such file or directory", 5 "Permission denied", 35 "File already
-// exists", ...). The host's side (drive mapping, and the services themselves, which
-// the host installs at start-up) is in pc/backend/dos.h.
+// DOS services as the program sees them, on the host's files: DOS paths (drives, "\"
+// or "/", names found without regard to case), the device names, open modes with
+// text-mode translation, directory search, disk space, dates, the current drive and
+// directory, the critical-error hook, the command interpreter and the printer. Failures
+// set dosError() to the program's error numbers (2 "No such file or directory", 5
+// "Permission denied", 35 "File already exists", ...). The host's side (drive mapping,
+// and the services themselves, which the host installs at start-up) is in
+// pc/backend/dos.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -75,9 +76,11 @@ int replaceFile(const std::string& from, const std::string& to);
 //  1. the data go to `temporary` (a name in the same directory; an earlier one is
 //     removed) and are committed to the disk;
 //  2. when `backup` is not empty and `path` exists, `backup` becomes the old file
-//     (an earlier backup is removed first);
+//     (an earlier backup is removed first; a backup that cannot be made, a read-only
+//     one for example, does not stop the save);
 //  3. `temporary` replaces `path` in one step (replaceFile).
-// A read-only `path` is not replaced (kErrAccess, as opening it for writing would).
+// Without a backup a read-only `path` is not replaced (kErrAccess, as opening it for
+// writing would); with one it becomes the backup, as renaming it would.
 // On failure the temporary file is removed, `path` is untouched and dosError() holds
 // the number; the result tells which step failed.
 enum class SafeSave { Saved, NotCreated, NotWritten, NotReplaced };

@@ -1,14 +1,14 @@
 // Interrupt flag, vector table and the first 8259 in fully nested mode. Request lines are
 // level-sensitive: a line that stays raised is delivered again once its in-service bit
 // is cleared, so a device with several causes is served cause by cause.
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "pc/backend/device.h"
-#include "pc/io.h"
+#include "pc/backend/io.h"
 
 namespace pc {
 namespace {

@@ -1,12 +1,12 @@
 // The port bus: a table from port number to (device, base) so that every access is one
 // lookup, plus an interrupt window around it.
-#include "pc/io.h"
+#include "pc/backend/io.h"
 
 #include <array>
 
 #include "pc/backend/clock.h"
 #include "pc/backend/device.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 namespace pc {
 namespace {

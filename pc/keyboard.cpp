@@ -1,7 +1,7 @@
 #include "pc/backend/keyboard.h"
 
 #include "pc/backend/device.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 namespace pc {
 namespace {

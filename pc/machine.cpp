@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "pc/backend/device.h"
-#include "pc/io.h"
+#include "pc/backend/io.h"
 #include "pc/backend/uart16550.h"
 
 namespace pc {

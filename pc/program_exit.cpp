@@ -3,6 +3,7 @@
 namespace pc {
 namespace {
 void (*g_hook)() = nullptr;
+bool (*g_runEnded)() = nullptr;
 }  // namespace
 
 void programExit() {
@@ -10,5 +11,9 @@ void programExit() {
 }
 
 void setProgramExitHook(void (*hook)()) { g_hook = hook; }
+
+bool runEndedByHost() { return g_runEnded && g_runEnded(); }
+
+void setRunEndedQuery(bool (*query)()) { g_runEnded = query; }
 
 }  // namespace pc

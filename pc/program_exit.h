@@ -5,7 +5,13 @@
 namespace pc {
 
 void programExit();
-// The host's side: what programExit does (nothing until the host installs it).
+// Whether the host is ending the run (the user's terminal hung up, or the session was
+// told to stop), so that the program's exit handler saves what would be lost.
+bool runEndedByHost();
+
+// The host's side: what programExit does, and what runEndedByHost asks (nothing, and
+// false, until the host installs them).
 void setProgramExitHook(void (*hook)());
+void setRunEndedQuery(bool (*query)());
 
 }  // namespace pc

@@ -3,7 +3,7 @@
 #include "pc/backend/speaker.h"
 
 #include "pc/backend/clock.h"
-#include "pc/io.h"
+#include "pc/backend/io.h"
 
 namespace pc {
 namespace {

@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "pc/backend/clock.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
+#include "pc/backend/io.h"
 
 namespace pc {
 namespace {
@@ -363,16 +364,19 @@ struct Uart16550::State {
   }
 
   void transmit(uint64_t now) {
+    bool sent = false;
     while (tsrBusy && now >= (tsrRefused ? retryNs : tsrDoneNs)) {
       if (!sendOut(tsr, now)) {
         tsrRefused = true;
         retryNs = now + kRetryNs;
         return;
       }
+      sent = true;
       txLastDoneNs = tsrRefused ? now : tsrDoneNs;
       tsrBusy = tsrRefused = false;
       loadShiftRegister(txLastDoneNs);
     }
+    if (sent && !tsrBusy && line && !loopback()) line->transmitterEmpty();
   }
 
   // The transmitter's next change the program may look at; a program polling for it is

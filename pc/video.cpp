@@ -1,4 +1,4 @@
-#include "pc/video.h"
+#include "pc/backend/video.h"
 
 #include <algorithm>
 #include <cstring>

@@ -27,7 +27,5 @@ void writeChar(uint8_t ch, int count);                    // keeps the cells' at
 void teletype(uint8_t ch);       // BS, CR, LF, BEL, wrap at column 80, scroll at row 25
 uint16_t readCharAttr();         // the cell at the cursor: attribute << 8 | character
 
-// Host side: called on BEL through teletype output.
-void setBellHandler(void (*handler)());
 
 }  // namespace pc

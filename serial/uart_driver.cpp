@@ -430,6 +430,9 @@ int readByteWithin(uint16_t seconds, Between between) {
     byte = readByte();
     if (byte >= 0) return byte;
     if (pc::calendarSeconds() - start >= seconds) return -1;
+    // The clock poll may have slept while a byte came in: take it before `between`
+    // sleeps again, or every reply would wait out a whole idle period.
+    if (!receiveEmpty()) continue;
     if (int code = between()) return code;
   }
 }

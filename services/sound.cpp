@@ -3,10 +3,14 @@
 
 #include "pc/clock.h"
 #include "pc/io.h"
+#include "services/burst.h"
 
 namespace {
 
 constexpr uint16_t kTimerControl = 0x43, kTimer2 = 0x42, kSpeakerPort = 0x61;
+constexpr unsigned kBellHz = 900, kBellMs = 100;
+
+Burst g_bells;
 
 struct Step {
   unsigned hz, ms;
@@ -38,6 +42,14 @@ void playTone(unsigned hz, unsigned ms) {
   pc::delayMs(ms);
   speakerOff();
 }
+
+void soundBell() {
+  if (!startsBurst(g_bells)) return;
+  playTone(kBellHz, kBellMs);
+  burstActed(g_bells);
+}
+
+void resetBell() { g_bells = Burst{}; }
 
 void soundError() {
   static constexpr Step steps[] = {{5100, 100}, {4500, 100}, {3500, 200}, {4500, 100}, {5200, 100}};

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "capture/scrollback.h"
 #include "dialer/dial_commands.h"
 #include "shell/commands.h"
 
@@ -22,7 +23,7 @@ constexpr CommandEntry kCommands[] = {
     {0x23, "Alt-H", "Hang up modem", 1, 4, 11, hangUpKeyCommand},
     {0x17, "Alt-I", "Send Modem Init. String", 12, 4, 12, modemCommandMenu},
     {0x24, "Alt-J", "Join Script", 1, 4, 13, swallowKey},       // until scripts can be joined
-    {0x25, "Alt-K", "Scroll BacK", 11, 4, 14, swallowKey},      // until the scrollback viewer
+    {0x25, "Alt-K", "Scroll BacK", 11, 4, 14, scrollbackView},
     {0x3B, "F1", "Help With Commands", 1, 4, 16, helpCommand},
     {0x3C, "F2", "Send Name", 6, 4, 17, sendNameCommand},
     {0x3D, "F3", "Send Password", 6, 4, 18, sendPasswordCommand},
@@ -33,13 +34,13 @@ constexpr CommandEntry kCommands[] = {
     {0x19, "Alt-P", "Change Port Parameters", 8, 47, 8, portCommand},
     {0x10, "Alt-Q", "Quick Re-Dial", 1, 47, 9, quickRedialCommand},
     {0x13, "Alt-R", "Run External Program", 1, 47, 10, externalProgramMenu},
-    {0x1F, "Alt-S", "Session Capture On/Off", 1, 47, 11, swallowKey},  // until session capture
+    {0x1F, "Alt-S", "Session Capture On/Off", 1, 47, 11, captureKeyCommand},
     {0x14, "Alt-T", "Change Terminal Emulation", 8, 47, 12, terminalTypeCommand},
     {0x16, "Alt-U", "Update Configuration", 1, 47, 13, setupCommand},
     {0x11, "Alt-W", "Write Screen to File", 1, 47, 14, writeScreenCommand},
     {0x2D, "Alt-X", "EXit Vortel", 2, 47, 16, exitCommand},
-    {0x51, "PgDn", "Download Files", 1, 47, 17, swallowKey},  // until the transfer prompts
-    {0x49, "PgUp", "Upload Files", 1, 47, 18, swallowKey},    // until the transfer prompts
+    {0x51, "PgDn", "Download Files", 1, 47, 17, downloadCommand},
+    {0x49, "PgUp", "Upload Files", 1, 47, 18, uploadCommand},
     {0x22, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-G
     {0x31, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-N
     {0x2F, nullptr, nullptr, 0, 0, 0, swallowKey},  // Alt-V

@@ -21,6 +21,9 @@ void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
 void setupCommand();             // Alt-U
+void uploadCommand();            // PgUp
+void downloadCommand();          // PgDn
+void captureKeyCommand();        // Alt-S, with the configured capture file name
 
 // Alt-X: asks "Exit from Vortel?"; the answer becomes quitRequested.
 void exitCommand();

@@ -4,24 +4,12 @@
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/command_table.h"
-#include "shell/rolling_text.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
-
-namespace {
-char g_guessedFileName[14];
-}  // namespace
-
-const char* guessedFileName() { return g_guessedFileName; }
-
-void resetGuessedFileName() {
-  for (int i = 0; i < 13; ++i) g_guessedFileName[i] = ' ';
-  g_guessedFileName[13] = 0;
-}
 
 void keyboardStep() {
   const PhoneEntry& entry = phoneDirectory().activeEntry;
@@ -32,7 +20,7 @@ void keyboardStep() {
     return;
   }
   auto k = static_cast<uint8_t>(key);
-  if (k > 32 && k < 127) rollIn(g_guessedFileName, 12, static_cast<char>(k));
+  if (k > 32 && k < 127) addToGuessedFileName(static_cast<char>(k));
   if (entry.stripHighBits) k &= 0x7F;
   if (k == 8 && !entry.backspaceSendsBs) k = 127;
   if (k == 27 && scriptRunning() && askYesNo("Quit Script?", false, 15) == 1) {

@@ -12,11 +12,11 @@
 #include "script/script_state.h"
 #include "serial/line_signals.h"
 #include "serial/uart_driver.h"
-#include "shell/rolling_text.h"
 #include "shell/session_state.h"
 #include "shell/terminal_loop.h"
 #include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
+#include "services/burst.h"
 #include "ui/message_box.h"
 #include "services/paths.h"
 #include "ui/window.h"
@@ -24,9 +24,7 @@
 namespace {
 
 constexpr uint8_t kBs = 8, kCr = 13, kLf = 10, kXoff = 0x13;
-constexpr int kTailSize = 20;
-
-char g_tail[kTailSize + 1];
+Burst g_xoffs;
 
 void startAutoDownload() {
   char path[256];
@@ -37,22 +35,19 @@ void startAutoDownload() {
 }  // namespace
 
 void xoffNotice() {
-  if (xonXoffEnabled()) {
+  // A flood of XOFFs shows one notice, so the remote cannot hold the keyboard.
+  if (xonXoffEnabled() && startsBurst(g_xoffs)) {
     openMessage("XOFF Received", 4, 1, 7, 2);
     cursorHide();
     pc::delayMs(300);
     closeWindow();
     cursorNormal();
+    burstActed(g_xoffs);
   }
   clearRemoteXoff();
 }
 
-const char* receivedTail() { return g_tail; }
-
-void resetReceivedTail() {
-  std::memset(g_tail, ' ', kTailSize);
-  g_tail[kTailSize] = 0;
-}
+void resetXoffNotice() { g_xoffs = Burst{}; }
 
 void receiveByte(uint8_t c) {
   PhoneEntry& entry = phoneDirectory().activeEntry;
@@ -68,7 +63,7 @@ void receiveByte(uint8_t c) {
   if (passed != 0) {
     scrollbackAdd(passed);
     scriptHook(passed, *g_config, entry);
-    rollIn(g_tail, kTailSize - 2, static_cast<char>(passed));
+    addToReceivedTail(static_cast<char>(passed));
   }
-  if (g_config->zmodemAutoDownload && std::strstr(g_tail, kAutoDownloadPattern)) startAutoDownload();
+  if (g_config->zmodemAutoDownload && std::strstr(receivedTail(), kAutoDownloadPattern)) startAutoDownload();
 }

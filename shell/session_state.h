@@ -24,9 +24,22 @@ void setTimedEventWaiting(uint16_t waiting);
 uint8_t startAttribute();
 void setStartAttribute(uint8_t attribute);
 
+// The characters the emulation passed on, newest last (18 after the first entry);
+// 20 blanks at the start of the terminal loop and after every Zmodem transfer.
+const char* receivedTail();
+void addToReceivedTail(char ch);
+void resetReceivedTail();
+// The last 12 typed keys with codes 33..126, for the transfer prompts' name guess
+// (13 characters; a prompt may store the name it was given).
+const char* guessedFileName();
+void addToGuessedFileName(char ch);
+void setGuessedFileName(const char* name);
+void resetGuessedFileName();
+
 // The directory's activeEntry under the shell's name for it: the entry of the current or
 // last call, whose terminal settings drive the terminal.
 inline DirectoryEntry& activeEntry() { return phoneDirectory().activeEntry; }
 
-// Back to the state of a program that has not started (tests).
+// Back to the state of a program that has not started (tests), the tail and the guessed
+// name blank.
 void resetSessionState();

@@ -28,7 +28,7 @@ int shutDown() {
   ConfigRecord& config = *g_config;
   if (carrierDetect())
     hangUpCommand(config.modemHangUpString, config.modemAttentionString, config.dtrHangUp != 0);
-  if (phoneDirectory().changed) savePhoneFile(config.phoneFilePath);
+  saveBeforeExit();
   while (closeWindow()) {
   }
   releasePhoneDirectory();
@@ -38,6 +38,13 @@ int shutDown() {
   g_config = nullptr;
   closePort();
   return 0;
+}
+
+void saveBeforeExit() {
+  if (g_config && phoneDirectory().changed) savePhoneFile(g_config->phoneFilePath);
+  // What the capture holds has been on the screen: it goes to the file now (a failure is
+  // shown); the file itself is closed by the shutdown, or by the runtime after a signal.
+  captureFlush();
 }
 
 void registerExitHandler() {
@@ -50,6 +57,8 @@ void registerExitHandler() {
 void exitHandler() {
   if (g_exitHandled) return;
   g_exitHandled = true;
+  // A closed terminal window (SIGHUP), a kill or Ctrl-C from outside: keep the work.
+  if (pc::runEndedByHost()) saveBeforeExit();
   // Files still open (a fatal stop inside a command) are closed by the runtime at exit.
   shutdownPort();
   if (keyboardHookCount() > 0) setKeyboardHooks(false);

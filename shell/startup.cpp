@@ -43,6 +43,7 @@ void startTerminalScreen() {
 }
 
 void loadDirectory() {
+  recoverPhoneFile(g_config->phoneFilePath);
   loadPhoneFile(g_config->phoneFilePath, g_config->defaultPhoneEntry);
   phoneDirectory().activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
   phoneDirectory().dialScreenPending = g_config->dialScreenAfterCalls;

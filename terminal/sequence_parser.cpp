@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kTabBlanks = 5;  // no tab stops
-constexpr unsigned kBellHz = 900, kBellMs = 100;
 
 void actOnFinal(char letter, const ParserActions& actions) {
   const char* text = escapeText();
@@ -24,7 +23,7 @@ uint8_t parseSpecial(EscapeState& state, uint8_t byte, const ParserActions& acti
   if (!state.inEscape) {
     switch (byte) {
       case 7:
-        playTone(kBellHz, kBellMs);
+        soundBell();
         return 0;
       case 9:
         for (int i = 0; i < kTabBlanks; ++i) biosPutChar(' ');

@@ -4,7 +4,14 @@
 
 struct ConfigRecord;
 
+// Direction of a transfer.
+enum : int { kDirectionSend = 0, kDirectionReceive = 1 };
+
 // Protocols 0..7 are built in; 100..105 are the external protocol slots 1..6.
+enum : int {
+  kProtocolAscii = 0, kProtocolSealink = 1, kProtocolXmodem = 2, kProtocolXmodem1k = 3,
+  kProtocolYmodem = 4, kProtocolYmodemG = 5, kProtocolZmodem = 6, kProtocolKermit = 7,
+};
 constexpr int kBuiltInProtocols = 8;
 constexpr int kFirstExternalProtocol = 100, kLastExternalProtocol = 105;
 

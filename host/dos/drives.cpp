@@ -55,15 +55,16 @@ std::string cleanHostDirectory(std::string path) {
 }
 
 // Set up on first use: C: is the home directory, and the current directory of the
-// current drive is where the process started.
+// current drive is where the process started. Never destroyed: exit handlers save files
+// through these paths whenever they run.
 Drives& drives() {
-  static Drives table = [] {
-    Drives t;
-    t.drive[kDriveC].root = cleanHostDirectory(homeDirectory());
-    t.drive[kDriveC].current = processDirectory();
+  static Drives* table = [] {
+    auto* t = new Drives;
+    t->drive[kDriveC].root = cleanHostDirectory(homeDirectory());
+    t->drive[kDriveC].current = processDirectory();
     return t;
   }();
-  return table;
+  return *table;
 }
 
 int driveIndex(char letter) {

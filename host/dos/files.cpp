@@ -181,18 +181,16 @@ size_t write(File* file, const void* buffer, size_t bytes) {
   if (!file->text) {
     done = std::fwrite(in, 1, bytes, file->fp);
   } else {
-    std::string translated;
-    translated.reserve(bytes + bytes / 8 + 1);
-    for (size_t i = 0; i < bytes; ++i) {
-      if (in[i] == '\n') translated += '\r';
-      translated += static_cast<char>(in[i]);
-    }
-    size_t written = std::fwrite(translated.data(), 1, translated.size(), file->fp);
-    // Count the caller's bytes whose translation reached the file.
+    // Runs between LFs go out as they stand, each LF as CR LF; done counts the caller's
+    // bytes whose translation reached the file.
     done = 0;
-    for (size_t used = 0; done < bytes; ++done) {
-      used += in[done] == '\n' ? 2 : 1;
-      if (used > written) break;
+    while (done < bytes) {
+      const void* lf = std::memchr(in + done, '\n', bytes - done);
+      size_t run = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - (in + done)) : bytes - done;
+      size_t written = run ? std::fwrite(in + done, 1, run, file->fp) : 0;
+      done += written;
+      if (written < run || !lf || std::fwrite("\r\n", 1, 2, file->fp) < 2) break;
+      ++done;
     }
   }
   if (done > 0) file->printed = true;

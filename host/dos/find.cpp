@@ -33,8 +33,8 @@ struct Search {
 // most recent ones are kept.
 constexpr size_t kLiveSearches = 16;
 std::deque<std::unique_ptr<Search>>& searches() {
-  static std::deque<std::unique_ptr<Search>> live;
-  return live;
+  static auto* live = new std::deque<std::unique_ptr<Search>>;  // never destroyed, as the drives
+  return *live;
 }
 
 bool same(char a, char b) {

@@ -21,7 +21,8 @@ bool copyFile(const std::string& from, const std::string& to) {
   bool ok = out != nullptr;
   char buffer[8192];
   size_t n;
-  while (ok && (n = host::dos::read(in, buffer, sizeof buffer)) > 0) ok = host::dos::write(out, buffer, n) == n;
+  while (ok && (n = host::dos::read(in, buffer, sizeof buffer)) > 0)
+    ok = host::dos::write(out, buffer, n) == n;
   ok = ok && !host::dos::hasError(in);
   host::dos::close(in);
   if (out) {
@@ -32,7 +33,7 @@ bool copyFile(const std::string& from, const std::string& to) {
 }
 
 // The old file becomes the backup while it keeps its own name: a second name for the
-// same file where the file system has them, else a copy.
+// same file where the file system has them, else a copy. True when it was made.
 bool makeBackup(const detail::Resolved& target, const std::string& path,
                 const std::string& backup) {
   detail::Resolved copy;
@@ -68,7 +69,7 @@ SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes,
     return SafeSave::NotCreated;
   }
   if (!detail::resolve(path, target)) return SafeSave::NotCreated;
-  if (detail::readOnlyFile(target.host)) {
+  if (backup.empty() && detail::readOnlyFile(target.host)) {
     setDosError(kErrAccess);
     return SafeSave::NotCreated;
   }
@@ -78,8 +79,9 @@ SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes,
 
   SafeSave result = writeCommitted(temporary, data, bytes);
   if (result == SafeSave::Saved) {
-    bool ready = backup.empty() || !exists(target) || makeBackup(target, path, backup);
-    if (!ready || replaceFile(temporary, path) != 0) result = SafeSave::NotReplaced;
+    // A backup that cannot be made leaves an older one or none; the save goes on.
+    if (!backup.empty() && exists(target)) makeBackup(target, path, backup);
+    if (replaceFile(temporary, path) != 0) result = SafeSave::NotReplaced;
   }
   if (result != SafeSave::Saved) {
     int error = dosError();

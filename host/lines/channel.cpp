@@ -85,6 +85,12 @@ bool Channel::push(const uint8_t* bytes, size_t n) {
   return true;
 }
 
+void Channel::flushNow() {
+  if (readFd_ < 0 || txLen_ == 0) return;
+  flush(nowUs_, true);
+  updateWatch();
+}
+
 void Channel::service(uint64_t nowUs) {
   nowUs_ = nowUs;
   if (readFd_ < 0) return;
@@ -123,9 +129,9 @@ void Channel::fill() {
   }
 }
 
-void Channel::flush(uint64_t nowUs) {
+void Channel::flush(uint64_t nowUs, bool now) {
   if (txLen_ == 0 || ended_) return;
-  if (txLen_ < kGatherBytes && nowUs - txSinceUs_ < kGatherUs && !writeBlocked_) return;
+  if (!now && txLen_ < kGatherBytes && nowUs - txSinceUs_ < kGatherUs && !writeBlocked_) return;
   ssize_t n = isSocket_ ? ::send(writeFd_, txBuf_, txLen_, MSG_NOSIGNAL)
                         : ::write(writeFd_, txBuf_, txLen_);
   if (n < 0) {

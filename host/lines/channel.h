@@ -45,6 +45,8 @@ class Channel {
   bool push(uint8_t byte) { return push(&byte, 1); }
   bool outputPending() const { return txLen_ > 0; }
 
+  // Writes what is queued now, without waiting to gather more.
+  void flushNow();
   // Writes what is queued, reads when the input is used up, and tells the poller.
   void service(uint64_t nowUs);
   // When queued output must be written (it waits up to a millisecond to gather).
@@ -53,7 +55,7 @@ class Channel {
  private:
   void fill();
   bool mayHaveInput() const;
-  void flush(uint64_t nowUs);
+  void flush(uint64_t nowUs, bool now = false);
   void updateWatch();
   void end(int error);
 

@@ -1,11 +1,39 @@
 #include "host/lines/dial_table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <string_view>
 #include <sstream>
 
 namespace host {
+namespace {
+
+// The whole file, when it is a regular file. Opening does not wait (a FIFO or a device
+// named DIALTAB.TXT would otherwise hold the dial, and the program, for ever).
+bool readRegularFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[4096];
+  ssize_t n;
+  while (regular && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      regular = false;
+      break;
+    }
+    text.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return regular;
+}
+
+}  // namespace
 
 std::string dialDigits(const std::string& number) {
   std::string digits;
@@ -26,7 +54,9 @@ bool lookUpDialTable(const std::string& path, const std::string& number,
   size_t comma = number.rfind(',');
   std::string tail = comma == std::string::npos ? "" : dialDigits(number.substr(comma + 1));
 
-  std::ifstream file(path);
+  std::string text;
+  if (!readRegularFile(path, text)) return false;
+  std::istringstream file(text);
   std::string line, tailTarget;
   while (std::getline(file, line)) {
     std::istringstream words(line);

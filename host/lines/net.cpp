@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -18,6 +19,28 @@
 #include "host/poller.h"
 
 namespace host {
+
+namespace {
+
+// A far end that vanishes without closing (power loss, a dropped route) is noticed in
+// about two minutes: probes after 60 s of silence, one every 10 s, the sixth unanswered
+// one ends the call; data left unacknowledged for 120 s ends it as well.
+constexpr int kKeepIdleSeconds = 60, kKeepIntervalSeconds = 10, kKeepProbes = 6;
+constexpr unsigned kUnacknowledgedMs = 120000;
+
+// Every call's socket: small buffers, as on a serial line, and keepalive.
+void prepareCallSocket(int fd) {
+  shrinkSocketBuffers(fd);
+  int on = 1, idle = kKeepIdleSeconds, interval = kKeepIntervalSeconds, probes = kKeepProbes;
+  unsigned unacknowledged = kUnacknowledgedMs;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
+}
+
+}  // namespace
 
 bool splitHostPort(const std::string& text, std::string& host, uint16_t& port,
                    int defaultPort) {
@@ -217,7 +240,7 @@ void Connector::tryNext() {
       sawOther_ = true;
       continue;
     }
-    shrinkSocketBuffers(fd);
+    prepareCallSocket(fd);
     if (connect(fd, sa, static_cast<socklen_t>(addr.size())) == 0) {
       fd_ = fd;
       state_ = State::Connected;
@@ -294,7 +317,7 @@ int openListener(const std::string& address, uint16_t port, std::string& error) 
 
 int acceptConnection(int listenFd) {
   int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (fd >= 0) shrinkSocketBuffers(fd);
+  if (fd >= 0) prepareCallSocket(fd);
   return fd;
 }
 

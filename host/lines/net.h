@@ -31,7 +31,8 @@ class Connector {
   void service(uint64_t nowUs);
   State state() const { return state_; }
   NetFailure failure() const { return failure_; }
-  // The connected socket (non-blocking, small buffers); the caller owns it.
+  // The connected socket (non-blocking, small buffers, keepalive: a far end that
+  // vanishes is noticed in about two minutes); the caller owns it.
   int takeSocket();
 
  private:
@@ -54,7 +55,7 @@ class Connector {
 // A listening socket on address:port (127.0.0.1 when address is empty); -1 with a
 // message on failure. Non-blocking, close-on-exec.
 int openListener(const std::string& address, uint16_t port, std::string& error);
-// Accepts one pending connection (non-blocking, small buffers) or returns -1.
+// Accepts one pending connection (non-blocking, small buffers, keepalive) or returns -1.
 int acceptConnection(int listenFd);
 
 }  // namespace host

@@ -71,7 +71,8 @@ struct Services {
   int (*changeDirectory)(const std::string& path);
   int (*commitFile)(File* file);
   int (*replaceFile)(const std::string& from, const std::string& to);
-  SafeSave (*saveFileSafely)(const std::string& path, const void* data, size_t bytes, const std::string& temporary, const std::string& backup);
+  SafeSave (*saveFileSafely)(const std::string& path, const void* data, size_t bytes,
+                             const std::string& temporary, const std::string& backup);
   int (*runCommand)(const std::string& commandLine);
   std::string (*quoteArgument)(const std::string& text);
 };

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include "pc/backend/device.h"
-#include "pc/io.h"
+#include "pc/backend/io.h"
 #include "pc/backend/line.h"
 
 namespace pc {

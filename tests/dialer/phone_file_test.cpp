@@ -1,10 +1,13 @@
-// Loading, saving and adding: file sizes, bad records, the backup, failures, and a save
-// that survives being killed at any moment.
+// Loading, saving and adding: file sizes, bad records, the backup, failures, a save
+// that survives being killed at any moment, and the recovery at start-up.
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -142,7 +145,6 @@ TEST_F(PhoneFileTest, SaveKilledAtAnyMomentLeavesACompleteList) {
   std::string path = host("VORTEL.PHN"), backup = host("PHONE.OLD"), temporary = host("PHONE.$$$");
   make("VORTEL.PHN", versionBytes(0));
   std::mt19937 random(1994);
-  int listMissing = 0;
   for (int round = 1; round <= 60; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -158,17 +160,130 @@ TEST_F(PhoneFileTest, SaveKilledAtAnyMomentLeavesACompleteList) {
     int status = 0;
     waitpid(child, &status, 0);
     SCOPED_TRACE("round " + std::to_string(round));
-    if (access(path.c_str(), F_OK) == 0) {
-      EXPECT_TRUE(completeVersion(dostest::readHostFile(path)));
-    } else {
-      // Killed between the two renames: the old list is the backup, the new one complete.
-      ++listMissing;
+    ASSERT_EQ(access(path.c_str(), F_OK), 0) << "the phone file was missing";
+    EXPECT_TRUE(completeVersion(dostest::readHostFile(path)));
+    if (access(backup.c_str(), F_OK) == 0) {
       EXPECT_TRUE(completeVersion(dostest::readHostFile(backup)));
-      EXPECT_TRUE(completeVersion(dostest::readHostFile(temporary)));
-      ASSERT_EQ(rename(backup.c_str(), path.c_str()), 0);
     }
   }
-  RecordProperty("list_missing_between_renames", listMissing);
+}
+
+enum class Outcome { Killed, Finished, NoTracing };
+
+// Runs `work` in a child that is killed as it enters its system call number `step`
+// (from 1, counted from the start of `work`): Killed, or Finished when `work` ended
+// before reaching that call.
+Outcome killedAtSystemCall(int step, const std::function<void()>& work) {
+  constexpr int kNotTraced = 77;
+  pid_t child = fork();
+  if (child < 0) return Outcome::NoTracing;
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNotTraced);
+    raise(SIGSTOP);
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFSTOPPED(status) ||
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return Outcome::NoTracing;
+  }
+  bool entering = true;
+  int calls = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+    if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) return Outcome::Finished;
+    if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    if (entering && ++calls == step) {
+      kill(child, SIGKILL);
+      ptrace(PTRACE_CONT, child, nullptr, nullptr);
+      waitpid(child, &status, 0);
+      return Outcome::Killed;
+    }
+    entering = !entering;
+  }
+}
+
+TEST_F(PhoneFileTest, SaveKilledAtEveryStepThenRestartedLosesNoEntry) {
+  std::string path = host("VORTEL.PHN");
+  auto saveVersion = [this](int v) {
+    releasePhoneDirectory();
+    dialertest::fillDirectory(version(v));
+    phoneDirectory().changed = 1;
+    savePhoneFile(config_.phoneFilePath);
+  };
+  // Two saves, so the kills also meet a backup that is already there.
+  auto twoSaves = [&] {
+    saveVersion(1);
+    saveVersion(2);
+  };
+  int step = 1;
+  for (; step < 2000; ++step) {
+    SCOPED_TRACE("killed at system call " + std::to_string(step));
+    for (const char* name : {"VORTEL.PHN", "PHONE.OLD", "PHONE.$$$"}) unlink(host(name).c_str());
+    make("VORTEL.PHN", versionBytes(0));
+    Outcome outcome = killedAtSystemCall(step, twoSaves);
+    if (outcome == Outcome::NoTracing) GTEST_SKIP() << "this system does not let a test trace its child";
+
+    // A fresh start: recovery, load, and an edit saved.
+    releasePhoneDirectory();
+    recoverPhoneFile(config_.phoneFilePath);
+    EXPECT_EQ(loadPhoneFile(config_.phoneFilePath, config_.defaultPhoneEntry), 0);
+    std::string loaded;
+    rewind(phoneDirectory().entries);
+    for (DirectoryEntry e; next(phoneDirectory().entries, &e);) loaded += recordBytes(e);
+    ASSERT_TRUE(completeVersion(loaded)) << "loaded " << loaded.size() / 174 << " entries: " << entryNames();
+    phoneDirectory().changed = 1;
+    ASSERT_EQ(savePhoneFile(config_.phoneFilePath), 1);
+    EXPECT_EQ(dostest::readHostFile(path), loaded);
+    if (outcome == Outcome::Finished) break;
+  }
+  EXPECT_GT(step, 10);  // the saves made system calls to be killed at
+  EXPECT_LT(step, 2000);
+}
+
+TEST_F(PhoneFileTest, MissingPhoneFileIsRestoredFromWhatASaveLeft) {
+  std::string half = versionBytes(3).substr(0, 174 + 100);
+  std::string badFormat = versionBytes(3);
+  badFormat[174] = 5;
+  struct Case {
+    const char* name;
+    std::string temporary, backup;  // "-": absent
+    std::string restored;           // the list loaded afterwards; "" = the template
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"complete new list", versionBytes(2), versionBytes(1), versionBytes(2),
+       {"Phone file restored from PHONE.$$$"}},
+      {"new list cut short", half, versionBytes(1), versionBytes(1), {"Phone file restored from PHONE.OLD"}},
+      {"new list empty", "", versionBytes(1), versionBytes(1), {"Phone file restored from PHONE.OLD"}},
+      {"only a backup", "-", versionBytes(1), versionBytes(1), {"Phone file restored from PHONE.OLD"}},
+      {"damaged backup", "-", badFormat, "", {"No phone file found... Creating..."}},
+      {"nothing left", "-", "-", "", {"No phone file found... Creating..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"VORTEL.PHN", "PHONE.OLD", "PHONE.$$$"}) unlink(host(name).c_str());
+    if (c.temporary != "-") make("PHONE.$$$", c.temporary);
+    if (c.backup != "-") make("PHONE.OLD", c.backup);
+    dialertest::watchMessages();
+    EXPECT_EQ(recoverPhoneFile(config_.phoneFilePath), !c.restored.empty());
+    loadPhoneFile(config_.phoneFilePath, config_.defaultPhoneEntry);
+    EXPECT_EQ(messages(), c.messages);
+    if (c.restored.empty()) {
+      EXPECT_EQ(entryNames(), "");
+      EXPECT_EQ(count(phoneDirectory().entries), 1);
+    } else {
+      EXPECT_EQ(dostest::readHostFile(host("VORTEL.PHN")), c.restored);
+    }
+  }
+  // A phone file that is there is never replaced.
+  make("VORTEL.PHN", versionBytes(4));
+  make("PHONE.$$$", versionBytes(2));
+  EXPECT_FALSE(recoverPhoneFile(config_.phoneFilePath));
+  EXPECT_EQ(dostest::readHostFile(host("VORTEL.PHN")), versionBytes(4));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The virtual modem, driven at the Line: commands and result codes, calls to loopback
 // servers (raw and telnet), the escape, DTR, answering, and the dial table.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "host/lines/dial_table.h"
 #include "host/lines/modem.h"
@@ -383,6 +387,31 @@ TEST(ModemAnswer, RingsAnswersWithAtaAndAutoAnswersAfterS0Rings) {
   EXPECT_EQ(m.driver->take(), "");
   EXPECT_EQ(readBytes(caller, 6, *m.driver), iac({IAC, WILL, BINARY, IAC, WONT, TTYPE}));
   close(caller);
+}
+
+// A dial table that is not a regular file is no table: the dial answers at once.
+TEST(ModemDialTable, TableThatIsAFifoOrADirectoryDoesNotHoldTheDial) {
+  testsupport::TempDir dir("vortel-dialtable");
+  std::string fifo = dir.file("DIALTAB.TXT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir.path()}) {
+    SCOPED_TRACE(path);
+    std::atomic<bool> answered{false};
+    std::string reply;
+    std::thread dial([&] {
+      Modem m("modem", path);
+      reply = m.at("ATDT5551234\r");
+      answered = true;
+    });
+    for (int i = 0; i < 500 && !answered; ++i) usleep(10000);
+    EXPECT_TRUE(answered) << "the dial waited in open()";
+    if (!answered) {  // a writer lets the blocked open go on, so the thread can end
+      int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+    dial.join();
+    EXPECT_EQ(reply, "ATDT5551234\r\r\nNO CARRIER\r\n");
+  }
 }
 
 TEST(ModemDialTable, DigitNumbersDialTheirTableEntries) {

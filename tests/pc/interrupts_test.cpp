@@ -1,5 +1,5 @@
 // The 8259 at ports 0x20/0x21, vectors and cli/sti with delivery at interrupt windows.
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/backend/clock.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 #include "pc/io.h"
 #include "pc/backend/machine.h"
 #include "support/pc_test_line.h"

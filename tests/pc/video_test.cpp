@@ -1,5 +1,5 @@
 // BIOS video services on the 80 x 25 text screen.
-#include "pc/video.h"
+#include "pc/backend/video.h"
 
 #include <gtest/gtest.h>
 

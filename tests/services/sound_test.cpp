@@ -85,6 +85,37 @@ TEST_F(SoundTest, ConnectSoundGlidesThenPauses) {
   EXPECT_EQ(uitest::elapsedMs() - g_tones[8].atMs, 1000u);
 }
 
+// The bell alone is what it always was; a burst of bells, however long, sounds once and
+// takes no more time than one bell; a bell after a pause sounds again.
+TEST_F(SoundTest, BellsOfABurstSoundAsOne) {
+  struct Case {
+    const char* name;
+    int bells;
+    unsigned gapMs;  // between the end of one bell and the next
+    size_t tones;
+    uint64_t maxMs;
+  } cases[] = {
+      {"one bell", 1, 0, 1, 100},
+      {"10000 bells at once", 10000, 0, 1, 100},
+      {"bells 100 ms apart", 50, 100, 1, 100 + 49 * 100},
+      {"bells 200 ms apart", 5, 200, 5, 5 * 100 + 4 * 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetBell();
+    pc::delayMs(1000);
+    g_tones.clear();
+    uint64_t start = uitest::elapsedMs();
+    for (int i = 0; i < c.bells; ++i) {
+      if (i > 0) pc::delayMs(c.gapMs);
+      soundBell();
+    }
+    std::vector<std::pair<unsigned, unsigned>> expected(c.tones, {timerHz(900), 100});
+    EXPECT_EQ(steps(), expected);
+    EXPECT_EQ(uitest::elapsedMs() - start, c.maxMs);
+  }
+}
+
 TEST_F(SoundTest, LowFrequenciesAreSilent) {
   playTone(18, 100);
   EXPECT_TRUE(g_tones.empty());

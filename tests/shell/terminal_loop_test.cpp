@@ -69,21 +69,22 @@ TEST_F(TerminalLoopTest, ReceivePathOrder) {
     bool strip, destructiveBs, lfAfterCr, capturing;
     std::string in;
     std::string captured, passedOn;
+    std::string scrolledBack;  // of what is passed on, the printable characters and CR
     std::vector<std::string> rows;  // screen rows from the top, trailing blanks trimmed
     int cursorColumn, cursorRow;
   };
   const std::vector<Case> cases = {
-      {"plain", 0, false, false, false, true, "AB", "AB", "AB", {"AB"}, 3, 1},
-      {"not capturing", 0, false, false, false, false, "AB", "", "AB", {"AB"}, 3, 1},
-      {"strip high bit", 0, true, false, false, true, "\xC1", "\xC1", "A", {"A"}, 2, 1},
-      {"high bit kept", 0, false, false, false, true, "\xC1", "\xC1", "\xC1", {"\xC1"}, 2, 1},
-      {"destructive BS", 0, false, true, false, true, "AB\b", "AB\b", "AB\b", {"A"}, 2, 1},
-      {"plain BS", 0, false, false, false, true, "AB\b", "AB\b", "AB\b", {"AB"}, 2, 1},
-      {"LF after CR", 0, false, false, true, true, "AB\rC", "AB\rC", "AB\rC", {"AB", "C"}, 2, 2},
-      {"CR alone", 0, false, false, false, true, "AB\rC", "AB\rC", "AB\rC", {"CB"}, 2, 1},
-      {"CR LF with LF after CR", 0, false, false, true, true, "A\r\nB", "A\r\nB", "A\r\nB", {"A", "", "B"}, 2, 3},
-      {"ANSI consumes its sequences", 1, false, false, false, true, "\x1b[1mX", "\x1b[1mX", "X", {"X"}, 2, 1},
-      {"unknown terminal type", 9, false, false, false, true, "AB", "AB", "", {""}, 1, 1},
+      {"plain", 0, false, false, false, true, "AB", "AB", "AB", "AB", {"AB"}, 3, 1},
+      {"not capturing", 0, false, false, false, false, "AB", "", "AB", "AB", {"AB"}, 3, 1},
+      {"strip high bit", 0, true, false, false, true, "\xC1", "\xC1", "A", "A", {"A"}, 2, 1},
+      {"high bit kept", 0, false, false, false, true, "\xC1", "\xC1", "\xC1", "", {"\xC1"}, 2, 1},
+      {"destructive BS", 0, false, true, false, true, "AB\b", "AB\b", "AB\b", "AB", {"A"}, 2, 1},
+      {"plain BS", 0, false, false, false, true, "AB\b", "AB\b", "AB\b", "AB", {"AB"}, 2, 1},
+      {"LF after CR", 0, false, false, true, true, "AB\rC", "AB\rC", "AB\rC", "AB\rC", {"AB", "C"}, 2, 2},
+      {"CR alone", 0, false, false, false, true, "AB\rC", "AB\rC", "AB\rC", "AB\rC", {"CB"}, 2, 1},
+      {"CR LF with LF after CR", 0, false, false, true, true, "A\r\nB", "A\r\nB", "A\r\nB", "A\rB", {"A", "", "B"}, 2, 3},
+      {"ANSI consumes its sequences", 1, false, false, false, true, "\x1b[1mX", "\x1b[1mX", "X", "X", {"X"}, 2, 1},
+      {"unknown terminal type", 9, false, false, false, true, "AB", "AB", "", "", {""}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,13 +93,16 @@ TEST_F(TerminalLoopTest, ReceivePathOrder) {
     e.stripHighBits = c.strip;
     e.destructiveBackspace = c.destructiveBs;
     e.addLfAfterCr = c.lfAfterCr;
-    setCaptureState(c.capturing ? kCaptureRecording : kCaptureClosed);
-    clearCapturedBytes();
-    clearScrollbackCharacters();
+    resetSessionCapture();
+    if (c.capturing) {
+      ASSERT_TRUE(captureOpen("T:\\CASE.SES"));
+    }
+    resetScrollback();
     freshScreen();
     feed(c.in);
-    EXPECT_EQ(capturedBytes(), c.captured);
-    EXPECT_EQ(scrollbackCharacters(), c.passedOn);
+    const SessionCapture& capture = sessionCapture();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(capture.buffer), capture.count), c.captured);
+    EXPECT_EQ(scrollbackText(), c.scrolledBack);
     for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(trimmed(screenRow(int(r) + 1)), c.rows[r]) << "row " << r + 1;
     EXPECT_EQ(cursorX(), c.cursorColumn);
     EXPECT_EQ(cursorY(), c.cursorRow);
@@ -131,7 +135,7 @@ TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
       EXPECT_EQ(lastTransferCall().direction, kDirectionReceive);
       EXPECT_EQ(lastTransferCall().protocol, kProtocolZmodem);
       EXPECT_EQ(lastTransferCall().path, normalizeDirectory(g_config->downloadDirectory));
-      resetReceivedTail();  // as the dispatcher does after a Zmodem transfer
+      EXPECT_EQ(std::string(receivedTail()), std::string(20, ' '));  // refilled by the dispatcher
       feed("00");
       EXPECT_EQ(transferCalls(), 1);
     }
@@ -158,6 +162,24 @@ TEST_F(TerminalLoopTest, XoffNoticeAndResume) {
     letTimePass(1);
     EXPECT_EQ(modem.transmitted(), "x");
   }
+}
+
+// A burst of XOFFs shows one notice; an XOFF after a pause shows it again.
+TEST_F(TerminalLoopTest, XoffBurstShowsOneNotice) {
+  setXonXoffEnabled(1);
+  auto msFor = [](int xoffs) {
+    uint64_t begin = pc::monotonicMicros();
+    for (int i = 0; i < xoffs; ++i) receiveByte(0x13);
+    return (pc::monotonicMicros() - begin) / 1000;
+  };
+  EXPECT_EQ(msFor(1000), 300u);
+  letTimePass(100);
+  EXPECT_EQ(msFor(1), 0u);  // still the same burst
+  letTimePass(200);
+  shelltest::clearScreenLog();
+  EXPECT_EQ(msFor(1), 300u);
+  EXPECT_TRUE(appeared("XOFF Received"));
+  EXPECT_FALSE(flowFlags() & kRemoteXoff);
 }
 
 TEST_F(TerminalLoopTest, KeysThroughTheEntrysTranslations) {

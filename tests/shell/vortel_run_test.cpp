@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/config_record.h"
+#include "common/padded_text.h"
 #include "support/companions_run.h"
 #include "support/lines_loopback.h"
 
@@ -80,6 +81,31 @@ TEST(VortelRunTest, FirstStartWritesTheDefaultsAndAltXEnds) {
   std::string programDir = dosDirectoryOf(dir.path());
   ASSERT_LE(programDir.size(), 28u) << programDir;
   EXPECT_TRUE(file == defaultsFile(programDir)) << "program directory " << programDir;
+}
+
+// A save cut short by a crash in an older version left only the backup: the next start
+// puts it back under the phone file's name instead of starting from the template.
+TEST(VortelRunTest, MissingPhoneFileIsRestoredAtStart) {
+  ScratchDirectory dir;
+  ConfigRecord config;
+  setConfigDefaults(config, dosDirectoryOf(dir.path()));
+  companions::writeFile(dir.file("VORTEL.CFG"), std::string(reinterpret_cast<const char*>(&config), sizeof config));
+  std::string backup;
+  for (const char* name : {"Restored Board", "Second Board"}) {
+    PhoneEntry e = config.defaultPhoneEntry;
+    setPaddedText(e.name, name);
+    backup.append(reinterpret_cast<const char*>(&e), sizeof e);
+  }
+  companions::writeFile(dir.file("PHONE.OLD"), backup);
+  auto result = runVortel(dir, std::string(kPastSplash) +
+                                   "{until Phone file restored from PHONE.OLD}{until OK}"
+                                   "{Alt-D}{until Dial Screen}{dump dial.txt}{Esc}"
+                                   "{Alt-X}{until Exit from Vortel?}{Enter}");
+  EXPECT_EQ(result.exitCode, 0) << result.output << readFile(dir.file("final.txt"));
+  std::string dial = readFile(dir.file("dial.txt"));
+  EXPECT_NE(dial.find("Restored Board"), std::string::npos) << dial;
+  EXPECT_NE(dial.find("Second Board"), std::string::npos);
+  EXPECT_EQ(readFile(dir.file("VORTEL.PHN")), backup);
 }
 
 TEST(VortelRunTest, CallThroughTheVirtualModem) {

@@ -113,6 +113,10 @@ int VortelHome::run(const std::string& keys, const std::vector<std::string>& opt
   for (;;) {
     pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) break;
+    if (signal_ != 0 && access(file(signalDump_).c_str(), F_OK) == 0) {
+      kill(child, signal_);
+      signal_ = 0;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

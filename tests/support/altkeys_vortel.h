@@ -66,6 +66,11 @@ class VortelHome {
   int run(const std::string& keys, const std::vector<std::string>& options = {}, int timeoutSeconds = 40);
   // What the headless terminal said on standard error (an {until} that failed).
   const std::string& diagnostics() const { return diagnostics_; }
+  // The next run gets `signal` once the key script has written {dump NAME}.
+  void signalAfterDump(const std::string& name, int signal) {
+    signalDump_ = name;
+    signal_ = signal;
+  }
 
   // The screen saved by {dump NAME}; "final" is the screen at exit.
   Dump dump(const std::string& name) const;
@@ -75,6 +80,8 @@ class VortelHome {
   std::string path_ = dir_.path();
   ConfigRecord config_;
   std::string diagnostics_;
+  std::string signalDump_;
+  int signal_ = 0;
 };
 
 using textfiles::readFile;

@@ -1,7 +1,7 @@
 #include "support/pc_test_line.h"
 
 #include "pc/backend/clock.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 #include "pc/backend/machine.h"
 
 namespace pctest {

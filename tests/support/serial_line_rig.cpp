@@ -8,7 +8,7 @@
 #include "host/lines/lines.h"
 #include "pc/backend/clock.h"
 #include "pc/backend/device.h"
-#include "pc/interrupts.h"
+#include "pc/backend/interrupts.h"
 #include "pc/io.h"
 #include "pc/backend/machine.h"
 #include "serial/uart_driver.h"

@@ -7,6 +7,7 @@
 #include "pc/video.h"
 #include "terminal/emulation.h"
 #include "terminal/remote_output.h"
+#include "services/sound.h"
 #include "ui/window.h"
 
 namespace terminal_test {
@@ -50,6 +51,7 @@ void setUpScreen() {
   }
   gotoXY(1, 1);
   resetEmulations();
+  resetBell();
   setRemoteSinks(captureByte, captureText);
   clearSent();
   g_tones.clear();

@@ -12,6 +12,15 @@ std::string readFile(const std::string& path) {
   return out.str();
 }
 
+std::string asTextModeStores(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

@@ -12,6 +12,7 @@
 #include "pc/backend/speaker.h"
 #include "pc/video.h"
 #include "ui/keys.h"
+#include "services/sound.h"
 #include "ui/window.h"
 
 namespace uitest {
@@ -160,6 +161,7 @@ void setUpUi() {
   g_rowHistory.clear();
   g_timedScreens.clear();
   g_watcher.moments.clear();
+  resetBell();
   resetTextState();
   setDirectVideo(true);
   setTextAttribute(0x07);

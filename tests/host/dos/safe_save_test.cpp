@@ -24,26 +24,31 @@ TEST_F(SafeSaveTest, OutcomesOfASave) {
     std::vector<std::pair<std::string, std::string>> before;  // host files
     const char* path;
     const char* backup;
-    bool readOnly;
+    const char* readOnly;  // host file made read-only, or nullptr
     dos::SafeSave result;
     int error;
     std::vector<std::pair<std::string, std::string>> after;   // host files (content or "-" for absent)
   } cases[] = {
-      {"first save, nothing to back up", {}, "DATA.BIN", "DATA.OLD", false, dos::SafeSave::Saved, 0,
+      {"first save, nothing to back up", {}, "DATA.BIN", "DATA.OLD", nullptr, dos::SafeSave::Saved, 0,
        {{"DATA.BIN", "new"}, {"DATA.OLD", "-"}, {"DATA.$$$", "-"}}},
       {"old file becomes the backup", {{"DATA.BIN", "old"}, {"DATA.OLD", "older"}}, "DATA.BIN", "DATA.OLD",
-       false, dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.OLD", "old"}, {"DATA.$$$", "-"}}},
-      {"no backup asked for", {{"DATA.BIN", "old"}}, "DATA.BIN", "", false, dos::SafeSave::Saved, 0,
+       nullptr, dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.OLD", "old"}, {"DATA.$$$", "-"}}},
+      {"no backup asked for", {{"DATA.BIN", "old"}}, "DATA.BIN", "", nullptr, dos::SafeSave::Saved, 0,
        {{"DATA.BIN", "new"}, {"DATA.OLD", "-"}}},
-      {"stale temporary file", {{"DATA.$$$", "half"}}, "DATA.BIN", "DATA.OLD", false,
+      {"stale temporary file", {{"DATA.$$$", "half"}}, "DATA.BIN", "DATA.OLD", nullptr,
        dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.$$$", "-"}}},
-      {"name in another letter case", {{"data.bin", "old"}}, "DATA.BIN", "DATA.OLD", false,
+      {"name in another letter case", {{"data.bin", "old"}}, "DATA.BIN", "DATA.OLD", nullptr,
        dos::SafeSave::Saved, 0, {{"data.bin", "new"}, {"DATA.BIN", "-"}, {"DATA.OLD", "old"}}},
       {"backup missing, file missing: backup kept", {{"DATA.OLD", "older"}}, "DATA.BIN", "DATA.OLD",
-       false, dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.OLD", "older"}}},
-      {"read-only file", {{"DATA.BIN", "old"}}, "DATA.BIN", "DATA.OLD", true, dos::SafeSave::NotCreated,
-       dos::kErrAccess, {{"DATA.BIN", "old"}, {"DATA.OLD", "-"}, {"DATA.$$$", "-"}}},
-      {"no such directory", {}, "NODIR\\DATA.BIN", "NODIR\\DATA.OLD", false, dos::SafeSave::NotCreated,
+       nullptr, dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.OLD", "older"}}},
+      {"read-only file, no backup", {{"DATA.BIN", "old"}}, "DATA.BIN", "", "DATA.BIN", dos::SafeSave::NotCreated,
+       dos::kErrAccess, {{"DATA.BIN", "old"}, {"DATA.$$$", "-"}}},
+      {"read-only file becomes the backup", {{"DATA.BIN", "old"}}, "DATA.BIN", "DATA.OLD", "DATA.BIN",
+       dos::SafeSave::Saved, 0, {{"DATA.BIN", "new"}, {"DATA.OLD", "old"}, {"DATA.$$$", "-"}}},
+      {"read-only backup stays, the save goes on", {{"DATA.BIN", "old"}, {"DATA.OLD", "older"}}, "DATA.BIN",
+       "DATA.OLD", "DATA.OLD", dos::SafeSave::Saved, 0,
+       {{"DATA.BIN", "new"}, {"DATA.OLD", "older"}, {"DATA.$$$", "-"}}},
+      {"no such directory", {}, "NODIR\\DATA.BIN", "NODIR\\DATA.OLD", nullptr, dos::SafeSave::NotCreated,
        dos::kErrNoPath, {{"DATA.$$$", "-"}}},
   };
   for (const Case& c : cases) {
@@ -53,11 +58,13 @@ TEST_F(SafeSaveTest, OutcomesOfASave) {
       unlink(host(name).c_str());
     }
     for (const auto& [name, bytes] : c.before) make(name, bytes);
-    if (c.readOnly) chmod(host("DATA.BIN").c_str(), 0444);
+    if (c.readOnly) chmod(host(c.readOnly).c_str(), 0444);
     std::string folder = std::string(c.path).find('\\') == std::string::npos ? "" : "NODIR\\";
     dos::setDosError(0);
     EXPECT_EQ(dos::saveFileSafely(c.path, "new", 3, folder + "DATA.$$$", c.backup), c.result);
-    EXPECT_EQ(dos::dosError(), c.error);
+    if (c.result != dos::SafeSave::Saved) {
+      EXPECT_EQ(dos::dosError(), c.error);
+    }
     for (const auto& [name, bytes] : c.after) {
       SCOPED_TRACE(name);
       if (bytes == "-") EXPECT_FALSE(present(name));

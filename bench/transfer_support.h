@@ -1,0 +1,63 @@
+// What the transfer benchmarks share: the line simulator beside them in the build, lrzsz
+// joined to itself on it, and files to move.
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace bench {
+
+// build/bin of this build tree (the benchmarks live in build/bench).
+inline std::string binDirectory() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+inline std::string readWhole(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string randomData(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(random());
+  return s;
+}
+
+// The number after " key=" in the simulator's report line, or -1.
+inline double reportValue(const std::string& report, const std::string& key) {
+  size_t at = report.find(" " + key + "=");
+  return at == std::string::npos ? -1 : std::stod(report.substr(at + key.size() + 2));
+}
+
+// A scratch directory under /tmp, removed at the end.
+struct Scratch {
+  std::filesystem::path path;
+  Scratch() {
+    char name[] = "/tmp/vortel-bench-XXXXXX";
+    path = mkdtemp(name) ? name : "/tmp";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (path != "/tmp") std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// Runs `sender` in dir/s against `receiver` in dir/r on the simulated line; the report line.
+inline std::string peerAgainstItself(const std::filesystem::path& dir, const std::string& line,
+                                     const std::string& sender, const std::string& receiver) {
+  std::filesystem::path report = dir / "peer-report.txt";
+  std::string command = binDirectory() + "/linesim " + line + " --report '" + report.string() + "' --a 'cd \"" +
+                        (dir / "s").string() + "\" && " + sender + "' --b 'cd \"" + (dir / "r").string() +
+                        "\" && " + receiver + "' 2>/dev/null";
+  if (std::system(command.c_str()) == -1) return "";
+  return readWhole(report);
+}
+
+}  // namespace bench
