@@ -129,7 +129,7 @@ class Bench:
         """vortel: the configuration notice, the splash, "No" to the modem string and COM1 at
         115200 bit/s (Alt-P). One
         key per screen, sent once the screen has stood still for a moment."""
-        deadline = time.time() + 40
+        deadline = time.time() + 90
         last, since = None, time.time()
         ready = False
         while time.time() < deadline:
@@ -146,15 +146,28 @@ class Bench:
                     self.tmux("send-keys", "-t", "bench:vortel", "y")
                     ready = True
                 elif "Present settings" in text:
-                    pass
+                    if time.time() - since > 4:   # a key went astray: leave and start again
+                        for _ in range(4):
+                            self.tmux("send-keys", "-t", "bench:vortel", "Escape")
+                            time.sleep(0.3)
+                    else:
+                        time.sleep(0.2)
+                        continue
                 elif "Press <F1> for Help Screen" in text and ready:
                     return
                 elif "Press <F1> for Help Screen" in text:
-                    # Alt-P: COM1 at 115200 (the eighth rate), 8, N, 1.
-                    keys = ["M-p", "Enter"] + ["Down"] * 6 + ["Enter", "Enter", "Enter", "Enter"]
-                    for key in keys:
+                    # Alt-P: COM1 at 115200 (the eighth rate), 8, N, 1. A pick list
+                    # throws away keys typed ahead, so each waits for its list.
+                    steps = [("M-p", "COM:8"), ("Enter", "115200 "), ("Down", None), ("Down", None),
+                             ("Down", None), ("Down", None), ("Down", None), ("Down", None),
+                             ("Enter", "Data Bits"), ("Enter", "Data Parity"), ("Enter", "Stop Bits"),
+                             ("Enter", None)]
+                    for key, shows in steps:
                         self.tmux("send-keys", "-t", "bench:vortel", key)
-                        time.sleep(0.3)
+                        until = time.time() + 5
+                        while shows and shows not in self.pane("vortel") and time.time() < until:
+                            time.sleep(0.1)
+                        time.sleep(0.4)
                 since = time.time()
             time.sleep(0.2)
         sys.exit("vortel did not reach its terminal:\n" + self.pane("vortel"))

@@ -105,7 +105,7 @@ void checkSize() {
 }
 
 // Reads what the terminal has: when the poller's last wait reported it, or, for a
-// program too busy to wait, after a look when a while has passed without a wait.
+// program too busy to wait (or a report missed), after a look every 10 ms at most.
 void readInput(uint64_t now) {
   if (!g.watched && g.pending.size() < kPendingMax / 2) watch(true);
   if (g.pending.size() >= kPendingMax) {
@@ -114,7 +114,7 @@ void readInput(uint64_t now) {
   }
   uint64_t waits = waitCount();
   bool reported = waits != g.waitsSeen && g.watched && descriptorReadable(STDIN_FILENO);
-  bool busy = waits == g.waitsSeen && now >= g.nextInputUs;
+  bool busy = now >= g.nextInputUs;
   if (!reported && !busy) {
     if (waits != g.waitsSeen) {       // that wait looked and found nothing
       g.waitsSeen = waits;
