@@ -308,3 +308,16 @@ int receiveBlockBody(uint8_t* buffer, int expected, int length, bool crc, int& s
   showTransferStatus(errors, checkType, status);
   return result;
 }
+
+bool replyToBadBlock(int result, uint8_t retry, uint8_t& reply, int& errors, int& status) {
+  if (result == kBlockOutOfSequence || result == kBlockNumberMismatch || result == kBlockCheckFailed) {
+    reply = retry;
+  } else if (result == kBlockRepeat) {
+    reply = kAck;
+  } else {
+    if (status >= 0) status = -kStatusTooManyErrors;
+    return false;
+  }
+  ++errors;
+  return true;
+}

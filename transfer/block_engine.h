@@ -59,3 +59,8 @@ int waitForBlockStart(int flags, uint8_t reply, int blockNumber, int& status, in
 // Reads number, complement, `length` data bytes and the check into buffer; one of the
 // block results. A byte that does not come within its time ends the block as failed.
 int receiveBlockBody(uint8_t* buffer, int expected, int length, bool crc, int& status, int& errors);
+
+// After a block that was not good: the reply becomes `retry` (asking for the block again)
+// or, for a repeat of the previous block, ACK, and the error count grows. False when the
+// result ends the transfer (too many timeouts, lost carrier); status then says why.
+bool replyToBadBlock(int result, uint8_t retry, uint8_t& reply, int& errors, int& status);

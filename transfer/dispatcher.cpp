@@ -9,7 +9,9 @@
 #include "transfer/status_window.h"
 #include "transfer/transfer_status.h"
 #include "transfer/transfer_values.h"
+#include "transfer/sealink.h"
 #include "transfer/xmodem.h"
+#include "transfer/ymodem.h"
 #include "services/sound.h"
 #include "services/strings.h"
 #include "ui/window.h"
@@ -35,15 +37,15 @@ constexpr ProtocolRoutines kBuiltIn[kBuiltInProtocols] = {
     // 0 ASCII
     {notAvailable, notAvailable},
     // 1 SEAlink-derived
-    {notAvailable, notAvailable},
+    {[](TransferContext&, char* p) { return sealinkSend(p); }, [](TransferContext&, char* p) { return sealinkReceive(p); }},
     // 2 Xmodem
     {[](TransferContext&, char* p) { return xmodemSend(p, false); }, [](TransferContext&, char* p) { return xmodemReceive(p, false); }},
     // 3 1K-Xmodem
     {[](TransferContext&, char* p) { return xmodemSend(p, true); }, [](TransferContext&, char* p) { return xmodemReceive(p, true); }},
     // 4 Ymodem batch
-    {notAvailable, notAvailable},
+    {[](TransferContext&, char* p) { return ymodemSend(p, false); }, [](TransferContext&, char* p) { return ymodemReceive(p, false); }},
     // 5 Ymodem-G batch
-    {notAvailable, notAvailable},
+    {[](TransferContext&, char* p) { return ymodemSend(p, true); }, [](TransferContext&, char* p) { return ymodemReceive(p, true); }},
     // 6 Zmodem
     {notAvailable, notAvailable},
     // 7 Kermit
