@@ -37,7 +37,7 @@ struct State {
   std::unique_ptr<ScreenRenderer> renderer;
   std::string pending;
   uint64_t lastInputUs = 0, nextRenderUs = 0, nextInputUs = 0;
-  uint64_t waitsSeen = ~uint64_t(0);  // the poller's wait count when input was last looked at
+  uint32_t inputSeen = 0;  // pc::hostInputCount() when the terminal was last read
   std::string emergency;  // written by the signal path; built once at start
 };
 State g;
@@ -104,30 +104,19 @@ void checkSize() {
   g.height = height;
 }
 
-// Reads what the terminal has: when the poller's last wait reported it, or, for a
-// program too busy to wait (or a report missed), after a look every 10 ms at most.
+// Reads what the terminal has, when the poller saw input or a while has passed.
 void readInput(uint64_t now) {
+  uint32_t count = pc::hostInputCount();
+  if (count == g.inputSeen && now < g.nextInputUs) return;
+  g.inputSeen = count;
+  g.nextInputUs = now + kInputIntervalUs;
   if (!g.watched && g.pending.size() < kPendingMax / 2) watch(true);
   if (g.pending.size() >= kPendingMax) {
     watch(false);  // the program is not reading keys; do not spin on a readable fd
     return;
   }
-  uint64_t waits = waitCount();
-  bool reported = waits != g.waitsSeen && g.watched && descriptorReadable(STDIN_FILENO);
-  bool busy = now >= g.nextInputUs;
-  if (!reported && !busy) {
-    if (waits != g.waitsSeen) {       // that wait looked and found nothing
-      g.waitsSeen = waits;
-      g.nextInputUs = now + kInputIntervalUs;
-    }
-    return;
-  }
-  g.waitsSeen = waits;
-  g.nextInputUs = now + kInputIntervalUs;
-  if (busy) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
-  }
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
   char buffer[kPendingMax];
   ssize_t n = ::read(STDIN_FILENO, buffer, kPendingMax - g.pending.size());
   if (n > 0) {
