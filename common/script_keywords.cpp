@@ -11,9 +11,7 @@ const ScriptKeyword g_scriptKeywords[kScriptCommandCount] = {
     {"PORTGET", 3},
 };
 
-namespace {
-
-bool sameNameIgnoringCase(const char* a, const char* b) {
+bool sameTextIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     if (std::toupper(static_cast<unsigned char>(*a)) !=
         std::toupper(static_cast<unsigned char>(*b)))
@@ -22,11 +20,9 @@ bool sameNameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-}  // namespace
-
 int findScriptKeyword(const char* name) {
   for (int i = 0; i < kScriptCommandCount; ++i) {
-    if (sameNameIgnoringCase(name, g_scriptKeywords[i].name)) return i;
+    if (sameTextIgnoringCase(name, g_scriptKeywords[i].name)) return i;
   }
   return -1;
 }

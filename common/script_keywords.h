@@ -22,3 +22,7 @@ extern const ScriptKeyword g_scriptKeywords[kScriptCommandCount];
 
 // Index of the command called `name` (any letter case), -1 when there is none.
 int findScriptKeyword(const char* name);
+
+// Whether two texts are equal without regard to letter case (labels, operators,
+// conditions and compared strings match this way too).
+bool sameTextIgnoringCase(const char* a, const char* b);

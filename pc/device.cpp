@@ -196,8 +196,11 @@ void idleWaitUntil(uint64_t deadlineUs) {
 }
 
 void idlePoll() {
-  if (g_activity == g_activitySeen) idleWait();
+  // What happens during the wait (an interrupt at its end moving received bytes into the
+  // ring, say) is news for the next poll, which must then look instead of sleeping.
+  bool idle = g_activity == g_activitySeen;
   g_activitySeen = g_activity;
+  if (idle) idleWait();
 }
 
 void noteActivity() { ++g_activity; }

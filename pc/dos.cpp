@@ -113,5 +113,33 @@ SafeSave saveFileSafely(const std::string& path, const void* data, size_t bytes,
 }
 int runCommand(const std::string& commandLine) { return g_services.runCommand(commandLine); }
 std::string quoteArgument(const std::string& text) { return g_services.quoteArgument(text); }
+void beforeCommand() { g_services.beforeCommand(); }
+void afterCommand() { g_services.afterCommand(); }
+
+std::string findExternalProgram(const std::string& name, const std::string& programDirectory) {
+  if (name.find_first_of("\\/:") != std::string::npos)
+    return g_services.findExternalProgram(hostPath(name), "");
+  return g_services.findExternalProgram(name, hostPath(programDirectory.empty() ? "." : programDirectory));
+}
+
+std::string externalArgumentPath(const std::string& dosPath) {
+  std::string host = hostPath(dosPath);
+  if (host.empty()) return dosPath;
+  // A directory keeps its trailing separator, so the program sees it as one.
+  char last = dosPath.empty() ? 0 : dosPath.back();
+  if ((last == '\\' || last == '/') && host.back() != '/') host += '/';
+  return host;
+}
+
+bool startExternalProgram(const std::string& program, const std::vector<std::string>& args,
+                          std::string& error) {
+  return g_services.startExternalProgram(program, args, hostCurrentDirectory(), error);
+}
+int externalProgramRead() { return g_services.externalProgramRead(); }
+size_t externalProgramRoom() { return g_services.externalProgramRoom(); }
+bool externalProgramWrite(uint8_t byte) { return g_services.externalProgramWrite(byte); }
+void serviceExternalProgram() { g_services.serviceExternalProgram(); }
+bool externalProgramFinished(int& status) { return g_services.externalProgramFinished(status); }
+void stopExternalProgram() { g_services.stopExternalProgram(); }
 
 }  // namespace pc::dos

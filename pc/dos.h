@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::dos {
 
@@ -154,5 +155,36 @@ int runCommand(const std::string& commandLine);
 // `text` as one word of a command line, taken literally by the shell (single quotes).
 // Names from the user or the remote go into command lines only this way.
 std::string quoteArgument(const std::string& text);
+// What runCommand does before and after a command (the terminal handed to the user and
+// taken back), for other programs that get the user's terminal for a while.
+void beforeCommand();
+void afterCommand();
+
+// An outside program run directly, never through a shell, with its standard input and
+// output on pipes the caller relays and its standard error on the user's terminal, which
+// it has while it runs (one at a time; the program ignores Ctrl-C meanwhile).
+// The program `name` names: a name with a directory in it is that DOS path; a bare name
+// is the file of that name in the DOS directory `programDirectory` (letter case ignored),
+// else the first match on the host's search path. Empty when none can be run.
+std::string findExternalProgram(const std::string& name, const std::string& programDirectory);
+// The path an outside program is given for a DOS path: the host's name for it (a
+// directory keeps its trailing separator); as written when it has none.
+std::string externalArgumentPath(const std::string& dosPath);
+// Starts `program` (from findExternalProgram) with `args`, each one argument, in the
+// current DOS directory. False with `error` set.
+bool startExternalProgram(const std::string& program, const std::vector<std::string>& args,
+                          std::string& error);
+// Next byte the program wrote, or -1 when none is waiting.
+int externalProgramRead();
+// Room for bytes to the program, and queueing one (false when there is no room).
+size_t externalProgramRoom();
+bool externalProgramWrite(uint8_t byte);
+// Moves what is queued, reads what arrived, notes the program's end.
+void serviceExternalProgram();
+// True once the program has ended and everything it wrote has been read; `status` is
+// its exit status (128 + n after signal n).
+bool externalProgramFinished(int& status);
+// Ends the program if it still runs, closes the pipes and gives the terminal back.
+void stopExternalProgram();
 
 }  // namespace pc::dos

@@ -36,6 +36,7 @@ constexpr uint8_t kCtsBit = 0x10, kDsrBit = 0x20, kDcdBit = 0x80;  // modem stat
 constexpr int kHoldAbove = 1536;    // receive count that holds the remote off
 constexpr int kReleaseBelow = 1024;  // receive count that lets it send again
 constexpr int kPumpPasses = 65535;
+constexpr int kTransmitFifoDepth = 16;
 constexpr int kForcedReleasePasses = 4096;
 
 // A flow-control poll of the pump is counted as about a microsecond, the time one poll
@@ -507,8 +508,11 @@ void pumpTransmit() {
     }
     InterruptsOff off;
     if ((g_flowFlags & ~kSentXoff) == 0) {
-      int byte = takeByte(g_transmit);
-      if (byte >= 0) {
+      // An empty holding register of a 16550 with its FIFO on takes 16 characters: a
+      // sleeping program that wakes late then still finds the wire busy.
+      for (int room = g_uartKind == 2 ? kTransmitFifoDepth : 1; room > 0; --room) {
+        int byte = takeByte(g_transmit);
+        if (byte < 0) break;
         clearLatch();
         pc::outPort(g_reg.data, static_cast<uint8_t>(byte));
       }

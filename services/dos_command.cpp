@@ -8,23 +8,29 @@
 #include "services/hooks.h"
 #include "ui/window.h"
 
-int runDosCommand(const char* programName, const char* command, uint8_t attribute) {
+int runOutsideProgram(uint8_t attribute, const char* notice, int (*run)(void*), void* data) {
   int drive = pc::dos::currentDrive();
   std::string directory = pc::dos::currentDirectory();
   openWindow(1, 1, 80, 25, {.frameStyle = 0, .frameColor = 7, .backColor = 0, .foreColor = 7});
   if (attribute != 0) setTextAttribute(attribute);
-  if (!command || !*command) {
-    writeString("\r\n\r\nType EXIT to return to ");
-    writeString(programName);
-  }
+  if (notice && *notice) writeString(notice);
   cursorNormal();
   bool criticalHooked = setCriticalErrorHook(false) > 0;
   bool keyboardHooked = setKeyboardHooks(false) > 0;
-  int status = pc::dos::runCommand(command ? command : "");
+  int status = run(data);
   closeWindow();
   pc::dos::setCurrentDrive(drive);
   pc::dos::changeDirectory(directory);
   if (keyboardHooked) setKeyboardHooks(true);
   if (criticalHooked) setCriticalErrorHook(true);
   return status;
+}
+
+int runDosCommand(const char* programName, const char* command, uint8_t attribute) {
+  std::string notice;
+  if (!command || !*command) notice = std::string("\r\n\r\nType EXIT to return to ") + programName;
+  const char* line = command ? command : "";
+  return runOutsideProgram(attribute, notice.c_str(),
+                           [](void* data) { return pc::dos::runCommand(static_cast<const char*>(data)); },
+                           const_cast<char*>(line));
 }

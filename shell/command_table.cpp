@@ -22,7 +22,7 @@ constexpr CommandEntry kCommands[] = {
     {0x21, "Alt-F", "Toggle LineFeeds", 12, 4, 10, lineFeedCommand},
     {0x23, "Alt-H", "Hang up modem", 1, 4, 11, hangUpKeyCommand},
     {0x17, "Alt-I", "Send Modem Init. String", 12, 4, 12, modemCommandMenu},
-    {0x24, "Alt-J", "Join Script", 1, 4, 13, swallowKey},       // until scripts can be joined
+    {0x24, "Alt-J", "Join Script", 1, 4, 13, joinScriptCommand},
     {0x25, "Alt-K", "Scroll BacK", 11, 4, 14, scrollbackView},
     {0x3B, "F1", "Help With Commands", 1, 4, 16, helpCommand},
     {0x3C, "F2", "Send Name", 6, 4, 17, sendNameCommand},

@@ -21,6 +21,7 @@ void chatCommand();              // Alt-A
 void lineStatusCommand();        // Alt-L
 void portCommand();              // Alt-P
 void setupCommand();             // Alt-U
+void joinScriptCommand();        // Alt-J: asks for a script and starts it
 void uploadCommand();            // PgUp
 void downloadCommand();          // PgDn
 void captureKeyCommand();        // Alt-S, with the configured capture file name

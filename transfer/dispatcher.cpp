@@ -6,12 +6,16 @@
 
 #include "pc/clock.h"
 #include "shell/session_state.h"
+#include "transfer/ascii_transfer.h"
+#include "transfer/external_protocol.h"
+#include "transfer/kermit.h"
 #include "transfer/status_window.h"
 #include "transfer/transfer_status.h"
 #include "transfer/transfer_values.h"
 #include "transfer/sealink.h"
 #include "transfer/xmodem.h"
 #include "transfer/ymodem.h"
+#include "transfer/zmodem.h"
 #include "services/sound.h"
 #include "services/strings.h"
 #include "ui/window.h"
@@ -35,7 +39,7 @@ struct ProtocolRoutines {
 // Protocol number -> its routines; each protocol plugs in on its own line.
 constexpr ProtocolRoutines kBuiltIn[kBuiltInProtocols] = {
     // 0 ASCII
-    {notAvailable, notAvailable},
+    {[](TransferContext& c, char* p) { return asciiUpload(c.ascii, p); }, [](TransferContext& c, char* p) { return asciiDownload(c.ascii, p); }},
     // 1 SEAlink-derived
     {[](TransferContext&, char* p) { return sealinkSend(p); }, [](TransferContext&, char* p) { return sealinkReceive(p); }},
     // 2 Xmodem
@@ -47,13 +51,15 @@ constexpr ProtocolRoutines kBuiltIn[kBuiltInProtocols] = {
     // 5 Ymodem-G batch
     {[](TransferContext&, char* p) { return ymodemSend(p, true); }, [](TransferContext&, char* p) { return ymodemReceive(p, true); }},
     // 6 Zmodem
-    {notAvailable, notAvailable},
+    {zmodemSend, zmodemReceive},
     // 7 Kermit
-    {notAvailable, notAvailable},
+    {[](TransferContext& c, char* p) { return kermitSend(c.kermit, p); }, [](TransferContext& c, char* p) { return kermitReceive(c.kermit, p); }},
 };
 
 // 100..105: the external protocol slots.
-constexpr TransferRoutine kExternal = notAvailable;
+constexpr TransferRoutine kExternal = [](TransferContext& c, char* p) {
+  return runExternalProtocol(p, c.protocol, c.savedPort.portIndex, currentLineSpeed(), c.direction, *c.config);
+};
 
 TransferRoutine routineFor(int protocol, int direction) {
   if (protocol >= 0 && protocol < kBuiltInProtocols)

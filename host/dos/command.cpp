@@ -46,9 +46,17 @@ void setCommandHooks(void (*before)(), void (*after)()) {
   g_after = after;
 }
 
+void beforeCommand() {
+  if (g_before) g_before();
+}
+
+void afterCommand() {
+  if (g_after) g_after();
+}
+
 int runCommand(const std::string& commandLine) {
   std::string directory = hostCurrentDirectory();
-  if (g_before) g_before();
+  beforeCommand();
   // Ctrl-C and Ctrl-\ typed at the command are meant for it, not for the program.
   struct sigaction ignore{}, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
@@ -74,7 +82,7 @@ int runCommand(const std::string& commandLine) {
 
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  if (g_after) g_after();
+  afterCommand();
   return result;
 }
 

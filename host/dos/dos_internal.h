@@ -27,6 +27,8 @@ std::string driveRoot(char letter);
 std::string hostCurrentDirectory();
 std::string hostPath(const std::string& dosPath);
 void setCommandHooks(void (*before)(), void (*after)());
+void beforeCommand();
+void afterCommand();
 File* open(const std::string& path, const char* mode);
 int close(File* file);
 size_t read(File* file, void* buffer, size_t bytes);

@@ -1,6 +1,7 @@
 // Installs the host's DOS services into the PC model.
 #include "host/backends.h"
 #include "host/dos/dos_internal.h"
+#include "host/dos/external_program.h"
 #include "pc/backend/dos.h"
 
 namespace host {
@@ -53,6 +54,16 @@ void installDosServices() {
   s.saveFileSafely = host::dos::saveFileSafely;
   s.runCommand = host::dos::runCommand;
   s.quoteArgument = host::dos::quoteArgument;
+  s.beforeCommand = host::dos::beforeCommand;
+  s.afterCommand = host::dos::afterCommand;
+  s.findExternalProgram = host::findExternalProgram;
+  s.startExternalProgram = host::startExternalProgram;
+  s.externalProgramRead = host::externalProgramRead;
+  s.externalProgramRoom = host::externalProgramRoom;
+  s.externalProgramWrite = host::externalProgramWrite;
+  s.serviceExternalProgram = host::serviceExternalProgram;
+  s.externalProgramFinished = host::externalProgramFinished;
+  s.stopExternalProgram = host::stopExternalProgram;
   pc::dos::installServices(s);
 }
 

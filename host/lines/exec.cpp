@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,11 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/dos/child_process.h"
 #include "host/lines/kinds.h"
 #include "host/lines/stream.h"
 #include "host/poller.h"
-
-extern char** environ;
 
 namespace host {
 
@@ -74,17 +72,7 @@ class ExecLine : public StreamLine {
     pidFd_ = -1;
   }
 
-  // SIGTERM to the child's process group, SIGKILL after half a second.
-  void terminate() {
-    kill(-pid_, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      timespec pause{0, 10 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  void terminate() { terminateChild(pid_, true); }
 
   pid_t pid_;
   int pidFd_ = -1;
@@ -98,50 +86,17 @@ std::unique_ptr<pc::Line> makeExecLine(const std::string& command, std::string& 
   // A child that stops reading must not kill us when we write to its pipe.
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
-  if (pipe2(toChild, O_CLOEXEC) != 0) {
-    error = std::string("pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
-  if (pipe2(fromChild, O_CLOEXEC) != 0) {
-    error = std::string("pipe: ") + std::strerror(errno);
-    close(toChild[0]);
-    close(toChild[1]);
-    return nullptr;
-  }
-  shrinkPipe(toChild[1]);
-  shrinkPipe(fromChild[1]);
+  if (!makeChildPipes(toChild, fromChild, error)) return nullptr;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-  if (!std::getenv("VORTEL_EXEC_STDERR"))
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-  // Its own process group, so that its children end with it; default signals.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t reset, none;
-  sigemptyset(&reset);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN,
-                  SIGTTOU, SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2})
-    sigaddset(&reset, sig);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &reset);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                      POSIX_SPAWN_SETSIGMASK);
-
-  pid_t pid = 0;
+  ChildOptions options;
+  options.stdinFd = toChild[0];
+  options.stdoutFd = fromChild[1];
+  options.stderrToNull = !std::getenv("VORTEL_EXEC_STDERR");
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  pid_t pid = spawnChild("/bin/sh", argv, options, error);
   close(toChild[0]);
   close(fromChild[1]);
-  if (rc != 0) {
-    error = std::string("cannot run /bin/sh: ") + std::strerror(rc);
+  if (pid < 0) {
     close(toChild[1]);
     close(fromChild[0]);
     return nullptr;

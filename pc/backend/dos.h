@@ -4,6 +4,7 @@
 // drives to host directories, host paths, and the command hooks.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "pc/dos.h"
 
@@ -75,6 +76,18 @@ struct Services {
                              const std::string& temporary, const std::string& backup);
   int (*runCommand)(const std::string& commandLine);
   std::string (*quoteArgument)(const std::string& text);
+  void (*beforeCommand)();
+  void (*afterCommand)();
+  // The outside program: `programDirectory` and `directory` are host directories here.
+  std::string (*findExternalProgram)(const std::string& name, const std::string& programDirectory);
+  bool (*startExternalProgram)(const std::string& path, const std::vector<std::string>& args,
+                               const std::string& directory, std::string& error);
+  int (*externalProgramRead)();
+  size_t (*externalProgramRoom)();
+  bool (*externalProgramWrite)(uint8_t byte);
+  void (*serviceExternalProgram)();
+  bool (*externalProgramFinished)(int& status);
+  void (*stopExternalProgram)();
 };
 void installServices(const Services& services);
 

@@ -62,8 +62,8 @@ class TmuxTerminal : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  bool gone(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+  bool gone(const std::string& text, int ms = 5000) {
+    for (int i = 0; i < ms / 50; ++i) {
       if (pane().find(text) == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -80,8 +80,21 @@ class TmuxTerminal : public testing::Test {
       asked = shows(question, 1000);
     }
     ASSERT_TRUE(asked) << pane();
-    send("n");
-    ASSERT_TRUE(gone(question)) << pane();
+    // The question empties the keyboard buffer once it is drawn, and the terminal loop's
+    // start empties it again: "n" until it is answered, then "~" until the line echoes
+    // one, so that what the test types next meets the running terminal loop.
+    bool answered = false;
+    for (int tries = 0; tries < 10 && !answered; ++tries) {
+      send("n");
+      answered = gone(question, 1500);
+    }
+    ASSERT_TRUE(answered) << pane();
+    bool echoed = false;
+    for (int tries = 0; tries < 10 && !echoed; ++tries) {
+      send("-l '~'");
+      echoed = shows("~", 1000);
+    }
+    ASSERT_TRUE(echoed) << pane();
   }
 };
 

@@ -107,6 +107,35 @@ TEST_F(VirtualClockTest, PollingTheClockWaitsInVirtualTime) {
   SUCCEED();
 }
 
+// A device that, like a UART whose interrupt moves received bytes into the ring, makes
+// something happen when it is served at its event.
+struct Announcer : Metronome {
+  using Metronome::Metronome;
+  void service(uint64_t nowUs) override {
+    size_t before = served.size();
+    Metronome::service(nowUs);
+    if (served.size() != before) pc::noteActivity();
+  }
+};
+
+TEST_F(VirtualClockTest, WhatHappensDuringAnIdleWaitIsSeenByTheNextPoll) {
+  start(9, 0, 0);
+  uint64_t t0 = pc::monotonicMicros();
+  Announcer a(t0 + 500, 1'000'000);
+  pc::addDevice(&a);
+  pc::noteActivity();
+  pc::idlePoll();  // something had happened: no wait
+  EXPECT_EQ(pc::monotonicMicros(), t0);
+  pc::idlePoll();  // nothing new: waits for the event, which brings news
+  EXPECT_EQ(pc::monotonicMicros(), t0 + 500);
+  ASSERT_EQ(a.served.size(), 1u);
+  pc::idlePoll();  // the caller has not looked at that news yet: no wait
+  EXPECT_EQ(pc::monotonicMicros(), t0 + 500);
+  pc::idlePoll();  // now it has
+  EXPECT_GT(pc::monotonicMicros(), t0 + 500);
+  pc::removeDevice(&a);
+}
+
 TEST(RealClock, FollowsTheHost) {
   pc::useRealClock();
   EXPECT_FALSE(pc::virtualClockActive());

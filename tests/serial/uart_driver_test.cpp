@@ -353,10 +353,12 @@ TEST_F(UartDriverTest, SendingAndAStalledFarEnd) {
   EXPECT_EQ(transmitCount(), 0);
   EXPECT_EQ(rig.line.takeTransmitted(), nonNul);
 
-  // A far end that takes nothing: the pump and the idle wait give up, bytes stay queued.
+  // A far end that takes nothing: the pump and the idle wait give up, bytes stay queued
+  // (more of them than the UART's transmit FIFO holds).
   rig.line.limitTransmit(0);
   uint64_t start = pc::monotonicMicros();
-  sendString("hello");
+  const char kStalled[] = "hello, to a far end that has stopped taking bytes";
+  sendString(kStalled);
   waitTransmitterIdle();
   EXPECT_LT(pc::monotonicMicros() - start, 5'000'000u);
   EXPECT_GT(transmitCount(), 0);
@@ -364,7 +366,7 @@ TEST_F(UartDriverTest, SendingAndAStalledFarEnd) {
   rig.line.acceptAll();
   pumpTransmit();
   waitTransmitterIdle();
-  EXPECT_EQ(rig.line.transmitted(), "hello!");
+  EXPECT_EQ(rig.line.transmitted(), std::string(kStalled) + "!");
 
   for (int i = 0; i < kRingSize; ++i) ASSERT_EQ(queueByte('q'), 1);
   EXPECT_EQ(queueByte('q'), 0);

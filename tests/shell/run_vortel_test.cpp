@@ -32,6 +32,12 @@ const char* const kPastSplash = "{wait 1100}x";
 
 class RunVortelTest : public shelltest::ShellTest {
  protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    // The script -J names: it says so on the line and keeps running without a carrier.
+    dostest::writeHostFile(hostPath("LOGON.SCP"),
+                           "IGNORECD(\"Y\")\nXMIT(\"logged^M\")\nWAITFOR(999,\"never\")\n");
+  }
   void TearDown() override {
     exitHandler();
     ShellTest::TearDown();
@@ -93,6 +99,7 @@ TEST_F(RunVortelTest, TimedEventThenScript) {
   EXPECT_GE(now.hour * 60 + now.minute, 13 * 60 + 8);
   EXPECT_TRUE(appeared("Vortel waiting for event at  1:08 Pm") || appeared("Vortel waiting for event at 1:08 Pm"));
   EXPECT_EQ(lastStartedScript(), "logon");
+  EXPECT_NE(modem.transmitted().find("logged\r"), std::string::npos);
   EXPECT_EQ(timedEventWaiting(), 1);           // reached, but the script was still running
   EXPECT_FALSE(appeared("Event Completed"));
 }
@@ -100,6 +107,7 @@ TEST_F(RunVortelTest, TimedEventThenScript) {
 TEST_F(RunVortelTest, KeyDuringTheTimedWaitStartsTheScriptAtOnce) {
   EXPECT_EQ(run({"-Jlogon", "-T23:00"}, std::string(kPastSplash) + "{wait 8000}k{wait 1000}{Alt-X}{Enter}"), 0);
   EXPECT_EQ(lastStartedScript(), "logon");
+  EXPECT_NE(modem.transmitted().find("logged\r"), std::string::npos);
   EXPECT_EQ(timedEventWaiting(), 0);
   EXPECT_LT(pc::localDateTime().hour, 14);
   EXPECT_FALSE(appeared("Event Completed"));

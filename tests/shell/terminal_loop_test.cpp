@@ -16,11 +16,13 @@
 #include "script/script_state.h"
 #include "serial/uart_driver.h"
 #include "shell/session_state.h"
+#include "support/dos_temp_drive.h"
 #include "support/shell_rig.h"
 #include "terminal/emulation.h"
 #include "transfer/dispatcher.h"
 #include "services/paths.h"
 #include "ui/window.h"
+#include "pc/backend/dos.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ class TerminalLoopTest : public shelltest::ShellTest {
     resetReceivedTail();
     resetGuessedFileName();
     freshScreen();
+    // A script that keeps running: it waits, whatever the carrier does.
+    dostest::writeHostFile(hostPath("LOGON.SCP"), "IGNORECD(\"Y\")\nWAITFOR(999,\"never\")\n");
   }
   void freshScreen() {
     resetEmulations();

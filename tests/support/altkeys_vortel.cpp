@@ -185,6 +185,11 @@ void LoopbackPeer::answer(const std::string& trigger, const std::string& reply) 
   answers_.emplace_back(trigger, reply);
 }
 
+void LoopbackPeer::handOver(const std::string& trigger, std::function<void(int fd)> run) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handOvers_.emplace_back(trigger, std::move(run));
+}
+
 std::string LoopbackPeer::raw() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return raw_;
@@ -198,20 +203,16 @@ void LoopbackPeer::serve() {
     pollfd p{listenFd_, POLLIN, 0};
     if (poll(&p, 1, 50) > 0) fd = accept(listenFd_, nullptr, nullptr);
   }
-  std::vector<bool> sent;
+  std::vector<bool> sent, handedOver;
   char buffer[4096];
+  // Triggers are looked at on connection (an empty one fires at once, even on a raw
+  // line where the caller sends nothing first) and after every read.
   while (!stop_ && fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) {
-      closed_ = true;
-      break;
-    }
     std::vector<std::string> replies;
+    std::vector<std::function<void(int)>> runs;
+    bool handOverPending = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      raw_.append(buffer, static_cast<size_t>(n));
       const std::string received = withoutTelnet(raw_);
       sent.resize(answers_.size(), false);
       for (size_t i = 0; i < answers_.size(); ++i) {
@@ -219,6 +220,13 @@ void LoopbackPeer::serve() {
         sent[i] = true;
         replies.push_back(answers_[i].second);
       }
+      handedOver.resize(handOvers_.size(), false);
+      for (size_t i = 0; i < handOvers_.size(); ++i) {
+        if (handedOver[i] || received.find(handOvers_[i].first) == std::string::npos) continue;
+        handedOver[i] = true;
+        runs.push_back(handOvers_[i].second);
+      }
+      for (size_t i = 0; i < handOvers_.size(); ++i) handOverPending |= !handedOver[i];
     }
     for (const std::string& reply : replies)
       for (size_t off = 0; off < reply.size();) {
@@ -226,6 +234,19 @@ void LoopbackPeer::serve() {
         if (w <= 0) break;
         off += static_cast<size_t>(w);
       }
+    for (const auto& run : runs) run(fd);
+
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    // While a hand-over waits for its trigger, bytes are read one at a time: what the
+    // caller sends right after the trigger (a receiver's first 'C') is the program's.
+    ssize_t n = read(fd, buffer, handOverPending ? 1 : sizeof buffer);
+    if (n <= 0) {
+      closed_ = true;
+      break;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    raw_.append(buffer, static_cast<size_t>(n));
   }
   if (fd >= 0) close(fd);
 }

@@ -100,6 +100,11 @@ class LoopbackPeer {
   int port() const { return port_; }
   // Before the call: when the data received so far first contains trigger, send reply.
   void answer(const std::string& trigger, const std::string& reply);
+  // Before the call: when the data first contains trigger (after the replies), hand the
+  // connection to `run` (for example a transfer program on it); the peer goes on
+  // reading once it returns. What `run` reads is not kept; what follows the trigger is
+  // left for `run`.
+  void handOver(const std::string& trigger, std::function<void(int fd)> run);
   // Everything received, and the same with telnet commands (IAC ...) left out.
   std::string raw() const;
   std::string data() const;
@@ -110,6 +115,7 @@ class LoopbackPeer {
   int listenFd_ = -1;
   int port_ = 0;
   std::vector<std::pair<std::string, std::string>> answers_;
+  std::vector<std::pair<std::string, std::function<void(int)>>> handOvers_;
   mutable std::mutex mutex_;
   std::string raw_;
   std::atomic<bool> closed_{false};

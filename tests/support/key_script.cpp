@@ -103,6 +103,7 @@ void start(const Options& options) {
   g_pastEnd = 0;
   g_polls = 0;
   g_lastOfferUs = 0;
+  g_lastPastEndUs = pc::monotonicMicros();   // no Esc in the first second
   setActive(true);
 }
 

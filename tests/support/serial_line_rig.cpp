@@ -36,12 +36,16 @@ void SerialLineRig::SetUp() {
 }
 
 void SerialLineRig::TearDown() {
+  stop();
+  pc::useRealClock();
+  temp_.reset();
+}
+
+void SerialLineRig::stop() {
   shutdownPort();
   setCtsRtsEnabled(0); setDsrDtrEnabled(0); setXonXoffEnabled(0);
   pc::installComPort(0, nullptr);
   line_.reset();
-  pc::useRealClock();
-  temp_.reset();
 }
 
 void SerialLineRig::start(const std::string& farEnd) {

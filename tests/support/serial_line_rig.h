@@ -32,6 +32,8 @@ class SerialLineRig : public ::testing::Test {
   // COM1 wired to `farEnd` (as --comN takes it), open at 115200 8N1, DTR and RTS up,
   // RTS/CTS flow control on.
   void start(const std::string& farEnd);
+  // Closes the port and ends the far end (start may follow again).
+  void stop();
   // A file in the test's scratch directory; returns its path.
   std::string writeFile(const std::string& name, const std::string& data);
   // Receives until `text` has been seen; `seen` gets everything received.

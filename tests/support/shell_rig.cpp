@@ -120,6 +120,18 @@ std::string screenRow(int row) { return rowOf(pc::videoMemory(), row - 1); }
 
 uint64_t virtualMs() { return (pc::monotonicMicros() - g_startUs) / 1000; }
 
+bool openPortOn(pctest::TestLine& line) {
+  line.setCts(true);
+  line.setDsr(true);
+  line.setDcd(true);
+  pc::installComPort(0, &line);
+  PortSettings s{0, 8, 8, 0, 1};
+  if (openPort(s) != 0) return false;
+  setPortParameters(s);
+  currentPort() = s;
+  return true;
+}
+
 void ShellTest::SetUp() {
   uitest::setUpUi();
   g_startUs = pc::monotonicMicros();

@@ -51,6 +51,10 @@ inline const std::string kDefaultInit = "ATM1X4Q0V1S0=0S11=50&D2&C1S7=50\r";
 std::string screenRow(int row);   // 80 cells of row (1-based), code page 437 bytes
 uint64_t virtualMs();             // virtual time since the fixture began
 
+// Wires `line` to COM1 in place of the modem stub, with CTS, DSR and carrier up, and
+// opens the port at 115200 bit/s 8-N-1 (currentPort follows). For protocol tests.
+bool openPortOn(pctest::TestLine& line);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;

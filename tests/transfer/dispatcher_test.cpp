@@ -91,17 +91,20 @@ TEST_F(DispatcherTest, EscDuringXmodemRestoresTheLineAfterThePause) {
   EXPECT_GE(shelltest::virtualMs() - before, 2000u);
 }
 
-TEST_F(DispatcherTest, ProtocolsNotBuiltFailWithAStatus) {
-  for (int protocol : {int{kProtocolKermit}, 100}) {
-    SCOPED_TRACE(protocol);
-    char path[256] = "T:\\";
-    uint64_t before = shelltest::virtualMs();
-    EXPECT_EQ(runTransfer(kDirectionSend, protocol, path, *g_config), 0);
-    expectLineRestored();
-    // External protocols get no window and no pause.
-    if (protocol == 100) EXPECT_LT(shelltest::virtualMs() - before, 2000u);
-    else EXPECT_TRUE(appeared("Fatal Error Occured"));
-  }
+TEST_F(DispatcherTest, AnUnknownProtocolFailsWithAStatus) {
+  char path[256] = "T:\\";
+  EXPECT_EQ(runTransfer(kDirectionSend, 8, path, *g_config), 0);
+  expectLineRestored();
+  EXPECT_TRUE(appeared("Fatal Error Occured"));
+}
+
+TEST_F(DispatcherTest, ExternalProtocolsGetNoWindow) {
+  // Slot 1 names no program: the error box, and no status window around it.
+  char path[256] = "T:\\";
+  EXPECT_EQ(runTransfer(kDirectionSend, 100, path, *g_config), 0);
+  expectLineRestored();
+  EXPECT_TRUE(appeared("Cannot run"));
+  EXPECT_FALSE(appeared("Sending:"));
 }
 
 TEST_F(DispatcherTest, ZmodemRefillsTheAutoDownloadWindow) {
