@@ -62,13 +62,13 @@ int waitDescriptorsUs(uint64_t timeoutUs) {
   setTimerSlackOnce();
   auto& list = watched();
   if (list.empty() && timeoutUs == 0) return 0;
-  ++g_waits;
   timespec ts{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
   int n = ppoll(list.data(), list.size(), timeoutUs == UINT64_MAX ? nullptr : &ts, nullptr);
   if (n < 0) {
     for (auto& p : list) p.revents = 0;
-    return 0;  // EINTR: a signal; the caller's loop looks again
+    return 0;  // EINTR: a signal; the caller's loop looks again (not a completed wait)
   }
+  ++g_waits;
   if (n > 0) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const pollfd& p) { return p.revents & POLLNVAL; }),

@@ -62,6 +62,15 @@ bool g_timerRead = false;
 int g_quietWaits = 0;             // idle waits in a row with nothing happening
 uint64_t g_activityAtWait = 0;
 int (*g_sleep)(uint64_t timeoutUs) = [](uint64_t) { return 0; };
+// An interrupt handler's port accesses follow one another within microseconds: they act
+// at the moment its delivery's window read the clock, with no clock read or schedule
+// refresh of their own (the window after the handler does both). A handler that polls
+// for longer than this many accesses, or waits, sees the clock move again.
+constexpr int kHandlerAccesses = 256;
+uint64_t g_lastServiceUs = 0;     // the time the last window read
+uint64_t g_handlerUs = 0;
+int g_handlerDepth = 0;
+int g_handlerAccessesLeft = 0;
 
 void refreshEarliest() {
   uint64_t earliest = kNoEvent;
@@ -135,7 +144,12 @@ void linesChanged() {
 }
 
 uint64_t serviceDevices() {
+  if (g_handlerDepth > 0 && g_handlerAccessesLeft > 0) {
+    --g_handlerAccessesLeft;
+    return g_handlerUs;
+  }
   uint64_t now = monotonicMicros();
+  g_lastServiceUs = now;
   if (devices().empty() || g_serving) return now;
   if (g_anyStale) refreshEarliest();
   if (g_passDue || now >= g_earliestUs || now - g_lastPassUs >= kBusyServiceUs ||
@@ -155,6 +169,17 @@ uint64_t nextDeviceEventUs() {
   for (Entry& e : devices()) e.stale = true;
   refreshEarliest();
   return g_earliestUs;
+}
+
+void enterInterruptHandler() {
+  if (g_handlerDepth++ == 0) {
+    g_handlerUs = g_lastServiceUs;
+    g_handlerAccessesLeft = kHandlerAccesses;
+  }
+}
+
+void leaveInterruptHandler() {
+  if (g_handlerDepth > 0) --g_handlerDepth;
 }
 
 void setIdleSleep(int (*sleep)(uint64_t timeoutUs)) { g_sleep = sleep; }
@@ -192,6 +217,7 @@ void idleWaitUntil(uint64_t deadlineUs) {
   g_timerRead = false;
   if (g_wakeByUs <= monotonicMicros()) g_wakeByUs = kNoEvent;
   g_passDue = true;   // what the wait ended on (a descriptor, a signal) is looked at
+  g_handlerAccessesLeft = 0;  // a handler that waited reads the clock from now on
   interruptWindow();
 }
 
@@ -211,6 +237,8 @@ void resetIdleState() {
   g_wakeByUs = kNoEvent;
   g_timerRead = false;
   g_quietWaits = 0;
+  g_handlerDepth = 0;
+  g_handlerAccessesLeft = 0;
 }
 
 }  // namespace pc

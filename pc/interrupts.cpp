@@ -106,7 +106,9 @@ void deliverInterrupts() {
     g_interruptsEnabled = false;
     ++g_nesting;
     noteActivity();
+    enterInterruptHandler();
     g_vectors[irq + 8]();
+    leaveInterruptHandler();
     --g_nesting;
     g_interruptsEnabled = true;
   }
@@ -127,7 +129,7 @@ void resetInterrupts() {
   for (auto& list : g_pic.sources) list.clear();
   g_pic.raised = 0;
   g_interruptsEnabled = true;
-  g_nesting = 0;
+  for (; g_nesting > 0; --g_nesting) leaveInterruptHandler();
 }
 
 }  // namespace pc

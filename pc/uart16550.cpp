@@ -37,6 +37,11 @@ constexpr int kLsrPollsBeforeIdle = 3;
 // How far a late program may catch up with the transmitter's schedule (host clock).
 constexpr uint64_t kCatchUpChars = 64;
 constexpr uint64_t kCatchUpMaxNs = 8000000;
+// The same for the receiver: bytes that came while the program slept are there when it
+// wakes. Wider than the transmitter's, as the interrupt routine takes them all in one
+// wake; waking half this late costs no line time even when the host is slow to wake.
+constexpr uint64_t kReceiveCatchUpChars = 160;
+constexpr uint64_t kReceiveCatchUpMaxNs = 20000000;
 
 uint64_t ceilMicros(uint64_t ns) { return ns == kNoEvent ? kNoEvent : (ns + 999) / 1000; }
 
@@ -257,7 +262,12 @@ struct Uart16550::State {
       return -1;
     }
     done = rxSchedNs + charNs;
-    if (!rxStreaming && done < now) done = now;  // after a pause: arrives when offered
+    // After a pause the byte has already crossed the wire when the Line offers it (a
+    // host port read it from its own buffer): on the host's clock it counts as arrived
+    // up to the catch-up window ago, so a reply is readable at once and a burst that
+    // waited lands in one go; bytes stay a character time apart, so the rate holds.
+    uint64_t offered = now - std::min(now, receiveCatchUpNs());
+    if (!rxStreaming && done < offered) done = offered;
     rxSchedNs = done;
     rxStreaming = true;
     return byte & dataMask();
@@ -284,7 +294,7 @@ struct Uart16550::State {
     // No room: the next byte waits in the Line and follows once there is. A late
     // program keeps the time it was late by, up to the catch-up window: those bytes
     // arrive as soon as it makes room, so the line's rate holds on average.
-    uint64_t lag = charNs + catchUpNs();
+    uint64_t lag = charNs + receiveCatchUpNs();
     if (!rxIdle && rxSchedNs + lag < now) rxSchedNs = now - lag;
     land(now);
   }
@@ -315,7 +325,7 @@ struct Uart16550::State {
     // The interrupt routine drains everything that has arrived, polling line status: on
     // the host's clock it is woken half the catch-up window after the trigger level, to
     // take several FIFOs' worth per wake.
-    if (byInterrupt && toTrigger > 1) at += catchUpNs() / 2;
+    if (byInterrupt && toTrigger > 1) at += receiveCatchUpNs() / 2;
     return std::min(next, at);
   }
 
@@ -334,6 +344,9 @@ struct Uart16550::State {
   // across characters. The virtual clock needs no such slack and stays exact.
   uint64_t catchUpNs() const {
     return virtualClockActive() ? 0 : std::min(kCatchUpChars * charNs, kCatchUpMaxNs);
+  }
+  uint64_t receiveCatchUpNs() const {
+    return virtualClockActive() ? 0 : std::min(kReceiveCatchUpChars * charNs, kReceiveCatchUpMaxNs);
   }
 
   void writeData(uint8_t value, uint64_t now) {

@@ -120,6 +120,9 @@ void Channel::fill() {
   if (n > 0) {
     rxPos_ = 0;
     rxLen_ = static_cast<size_t>(n);
+    // A read that did not fill the buffer emptied the descriptor: the next read waits
+    // for the next service, which asks the poller first.
+    dry_ = rxLen_ < sizeof rxBuf_;
   } else if (n == 0) {
     end(0);
   } else if (errno == EAGAIN || errno == EINTR) {

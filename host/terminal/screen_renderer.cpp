@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "host/terminal/glyphs.h"
 #include "pc/video.h"
@@ -100,7 +102,19 @@ void ScreenRenderer::scrollIfCheaper(const uint8_t* video, int mode, std::string
       caps_.scrollReverse.empty())
     return;
   auto row = [](const uint8_t* cells, int r) { return cells + r * C * 2; };
-  auto same = [&](int r, int s) { return !rowUnknown_[s] && std::memcmp(row(video, r), row(shadow_, s), C * 2) == 0; };
+  // Every shift compares every row pair: rows are told apart by a hash first.
+  uint64_t videoHash[R], shadowHash[R];
+  auto hashRow = [](const uint8_t* cells) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(cells), C * 2));
+  };
+  for (int r = 0; r < R; ++r) {
+    videoHash[r] = hashRow(row(video, r));
+    shadowHash[r] = hashRow(row(shadow_, r));
+  }
+  auto same = [&](int r, int s) {
+    return !rowUnknown_[s] && videoHash[r] == shadowHash[s] &&
+           std::memcmp(row(video, r), row(shadow_, s), C * 2) == 0;
+  };
   // Cells that differ between video row r and shadow row s.
   auto differ = [&](int r, int s) {
     if (rowUnknown_[s]) return C;
@@ -195,9 +209,15 @@ bool ScreenRenderer::render(const uint8_t* video, int mode, int cursorRow, int c
   }
   int termRow = -1, termColumn = -1;  // where the terminal's cursor is, -1 unknown
   bool drew = false;
+  constexpr int kRowBytes = pc::kTextColumns * 2;
   for (int i = 0; i < kCells; ++i) {
     const uint8_t* cell = video + i * 2;
     int row = i / pc::kTextColumns, column = i % pc::kTextColumns;
+    if (column == 0 && !full && !rowUnknown_[row] &&
+        std::memcmp(cell, shadow_ + i * 2, kRowBytes) == 0) {
+      i += pc::kTextColumns - 1;  // the row is as drawn
+      continue;
+    }
     if (!full && !rowUnknown_[row] && cell[0] == shadow_[i * 2] && cell[1] == shadow_[i * 2 + 1])
       continue;
     if (!drew && cursorShape_ != 0) {

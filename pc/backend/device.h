@@ -35,6 +35,10 @@ void deviceChanged(const Device* device);
 // Serves the devices whose events are due (all of them when one is) and returns the
 // time it read: one clock read per window.
 uint64_t serviceDevices();
+// Around an interrupt handler (the controller calls them): its port accesses act at the
+// time of the window that delivered it.
+void enterInterruptHandler();
+void leaveInterruptHandler();
 uint64_t nextDeviceEventUs();   // earliest nextEventUs() of all devices, asked afresh
 
 // The time of the port access in progress, as its window read it (the clock when no
