@@ -9,7 +9,9 @@ text at once, paced at 115200 bit/s 8N1 (11520 bytes a second). It prints, for e
   CPU per MB               user+system CPU of the program per 2^20 bytes received
   wake-ups per second      voluntary context switches of the program while receiving
   terminal bytes per byte  bytes the program wrote to its terminal per byte received
-  lines seen               lines of the stream found complete on its screen (sampled)
+  lines seen               lines of the stream found complete in what its terminal showed
+                           (the pane's whole history, kept by tmux, and its screen sampled
+                           every 60 ms), the history in order
 
 and then, online and quiet, its idle CPU (share of one core) and wake-ups per second.
 
@@ -22,6 +24,7 @@ import fcntl
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -75,6 +78,7 @@ class Bench:
         self.dir = tempfile.mkdtemp(prefix="vortel-rx-bench-")
         self.socket = "vortel_rx_bench_%d" % os.getpid()
         self.programs = []
+        self.guard = None
 
     def tmux(self, *words, capture=False):
         cmd = ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(words)
@@ -89,7 +93,19 @@ class Bench:
         fcntl.fcntl(master, fcntl.F_SETFL, fcntl.fcntl(master, fcntl.F_GETFL) | os.O_NONBLOCK)
         return master, slave, os.ttyname(slave)
 
+    def start_guard(self):
+        """A process of its own that ends the tmux server (and so every program in it) once
+        this script is gone, however it ends: it waits for the end of a pipe only this
+        script holds."""
+        read_end, write_end = os.pipe()
+        self.guard = subprocess.Popen(
+            ["sh", "-c", 'read _; exec tmux -L "$1" -f /dev/null kill-server 2>/dev/null', "guard", self.socket],
+            stdin=read_end, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(read_end)
+        self.guard_pipe = write_end
+
     def start(self):
+        self.start_guard()
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
         commands = {
@@ -102,7 +118,11 @@ class Bench:
             master, slave, dev = self.open_pty()
             shell = command(dev)
             if first:
-                self.tmux("new-session", "-d", "-s", "bench", "-x", "80", "-y", "25", "-n", name, shell)
+                # Each pane keeps every line that scrolls off, for the check of every line.
+                # (vortel's alternate screen would keep none: it is turned off.)
+                self.tmux("start-server", ";", "set", "-g", "history-limit", "200000", ";",
+                          "set", "-g", "alternate-screen", "off", ";",
+                          "new-session", "-d", "-s", "bench", "-x", "80", "-y", "25", "-n", name, shell)
                 self.tmux("set", "-g", "status", "off")
                 first = False
             else:
@@ -119,6 +139,7 @@ class Bench:
                 sys.exit("%s did not start" % p["name"])
             p["log"] = os.path.join(self.dir, p["name"] + ".out")
         self.past_start_up()
+        self.until_shown("Ready to receive")
         for p in self.programs:
             self.tmux("pipe-pane", "-t", "bench:" + p["name"], "cat > '%s'" % p["log"])
 
@@ -172,6 +193,19 @@ class Bench:
             time.sleep(0.2)
         sys.exit("vortel did not reach its terminal:\n" + self.pane("vortel"))
 
+    def until_shown(self, text):
+        """Each program shows a line sent to it, so it is in its terminal and reading."""
+        for p in self.programs:
+            os.write(p["master"], (text + "\r\n").encode())
+        deadline = time.time() + 30
+        for p in self.programs:
+            while text not in self.pane(p["name"]):
+                if time.time() > deadline:
+                    sys.exit("%s did not show what it received:\n%s" % (p["name"], self.pane(p["name"])))
+                self.drain_masters()
+                time.sleep(0.1)
+        time.sleep(1)
+
     def drain_masters(self):
         for p in self.programs:
             try:
@@ -193,6 +227,27 @@ class Bench:
                 n = int(m.group(1))
                 if m.group(0) == line(n):
                     seen[p["name"]].add(n)
+
+    def check_history(self, lines, seen):
+        """Every line of the stream, complete and in order, in what each pane showed: its
+        history (lines scrolled off the whole screen) and the screens sampled while
+        receiving (a program that redraws rows in place or scrolls part of the screen
+        leaves those lines out of the history)."""
+        for p in self.programs:
+            text = self.tmux("capture-pane", "-p", "-J", "-S", "-", "-E", "-", "-t", "bench:" + p["name"],
+                             capture=True)
+            numbers = [int(m.group(1)) for m in re.finditer(r"L(\d{7}) [a-z]+ E", text)
+                       if m.group(0) == line(int(m.group(1)))]
+            p["in_order"] = numbers == sorted(numbers)
+            seen[p["name"]] |= set(numbers)
+            missing = sorted(set(range(lines)) - seen[p["name"]])
+            runs = []
+            for n in missing:
+                if runs and runs[-1][1] == n - 1:
+                    runs[-1][1] = n
+                else:
+                    runs.append([n, n])
+            p["missing"] = ", ".join("%d" % a if a == b else "%d-%d" % (a, b) for a, b in runs[:8])
 
     def receive(self):
         data, lines = stream(self.args.bytes)
@@ -232,6 +287,7 @@ class Bench:
             time.sleep(0.004)
         time.sleep(0.5)
         self.sample_screens(seen)
+        self.check_history(lines, seen)
         if os.environ.get("BENCH_SHOW"):  # the screens at the end, to look at
             for p in self.programs:
                 print(self.pane(p["name"]))
@@ -266,6 +322,9 @@ class Bench:
         for p in self.programs:
             os.close(p["master"])
             os.close(p["slave"])
+        if self.guard:
+            os.close(self.guard_pipe)
+            self.guard.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -281,6 +340,12 @@ def main():
         if not shutil.which(tool):
             sys.exit("%s is not installed (tools/setup.sh installs it)" % tool)
     bench = Bench(args)
+
+    def ended(number, frame):
+        sys.exit("ended by signal %d" % number)  # unwinds through the clean-up below
+
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, ended)
     try:
         bench.start()
         lines = bench.receive()
@@ -294,6 +359,10 @@ def main():
         print("%-8s %8.2f%% %9.3f %10.1f %10.3f %6d/%-5d %8d %8.4f%% %9.2f" % (
             p["name"], p["share"] * 100, p["cpu_per_mb"], p["wakeups"], p["term_per_byte"],
             p["lines_seen"], lines, p["blocked"], p["idle_cpu"], p["idle_wakeups"]))
+    for p in bench.programs:
+        if p["lines_seen"] != lines or not p["in_order"]:
+            print("%s: lines missing (first: %s)%s" % (p["name"], p["missing"] or "-",
+                  "" if p["in_order"] else ", out of order"))
 
 
 if __name__ == "__main__":
