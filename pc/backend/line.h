@@ -37,4 +37,8 @@ class Line {
 // again at the next window.
 void linesChanged();
 
+// The terminal the program says it emulates now (pc/terminal_name.h); "UNKNOWN" when
+// it has said nothing.
+const char* terminalName();
+
 }  // namespace pc
