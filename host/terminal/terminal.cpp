@@ -30,8 +30,8 @@ constexpr uint64_t kEscTimeoutUs = 50000;    // a lone Esc is the Esc key after 
 // The screen is drawn at most this often; a change after a quiet spell at once. While
 // something else wakes the program (a stream of received bytes) the drawing rides on
 // those wakes, and a wake of its own comes only this much after the drawing was due.
-constexpr uint64_t kRenderIntervalUs = 25000;
-constexpr uint64_t kRenderSlackUs = 15000;
+constexpr uint64_t kRenderIntervalUs = 40000;
+constexpr uint64_t kRenderSlackUs = 20000;
 constexpr uint64_t kInputIntervalUs = 10000;  // look without a wake-up from the poller
 
 struct State {
