@@ -13,6 +13,8 @@
 namespace host {
 namespace {
 
+uint64_t g_waits = 0;
+
 // Never destroyed: lines are closed by exit handlers, which may run after the
 // destructors of statics first used later than they were registered.
 std::vector<pollfd>& watched() {
@@ -61,11 +63,12 @@ int waitDescriptorsUs(uint64_t timeoutUs) {
   auto& list = watched();
   if (list.empty() && timeoutUs == 0) return 0;
   timespec ts{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
-  int n = ppoll(list.data(), list.size(), &ts, nullptr);
+  int n = ppoll(list.data(), list.size(), timeoutUs == UINT64_MAX ? nullptr : &ts, nullptr);
   if (n < 0) {
     for (auto& p : list) p.revents = 0;
-    return 0;  // EINTR: a signal; the caller's loop looks again
+    return 0;  // EINTR: a signal; the caller's loop looks again (not a completed wait)
   }
+  ++g_waits;
   if (n > 0) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const pollfd& p) { return p.revents & POLLNVAL; }),
@@ -73,6 +76,10 @@ int waitDescriptorsUs(uint64_t timeoutUs) {
   }
   return n;
 }
+
+uint64_t waitCount() { return g_waits; }
+
+bool descriptorReadable(int fd) { return descriptorEvents(fd) & (POLLIN | POLLHUP | POLLERR); }
 
 short descriptorEvents(int fd) {
   for (const auto& p : watched())

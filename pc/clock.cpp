@@ -8,6 +8,7 @@
 
 #include "pc/backend/device.h"
 #include "pc/backend/interrupts.h"
+#include "pc/idle.h"
 
 namespace pc {
 namespace {
@@ -37,9 +38,21 @@ int64_t wallMicros() {
   return g_host.wallMicros();
 }
 
-void pollClock() {
+// Which clock the program read last: a wait loop reads the same one again and again, so
+// only a repeated read with nothing else happening in between is taken as waiting.
+enum class ClockRead { None, Ticks, Seconds, DateTime };
+ClockRead g_lastRead = ClockRead::None;
+
+void pollClock(ClockRead read) {
   interruptWindow();
-  idlePoll();
+  if (read == g_lastRead) idlePoll();
+  g_lastRead = read;
+}
+
+// A program reading the clock in a wait loop sees it change no sooner than at the next
+// boundary of what it reads: the idle sleeper is told, so the wait needs no time cap.
+void wakeAtNextBoundary(uint64_t elapsedUs, uint64_t periodUs) {
+  wakeBy(monotonicMicros() + (periodUs - elapsedUs % periodUs));
 }
 
 struct LocalTime {
@@ -64,27 +77,35 @@ uint64_t monotonicMicros() {
   return g_host.monotonicMicros();
 }
 
-uint64_t timerMicros() { return monotonicMicros(); }
+uint64_t timerMicros() {
+  noteTimerRead();
+  return monotonicMicros();
+}
 
 uint32_t biosTicks() {
-  pollClock();
+  pollClock(ClockRead::Ticks);
   LocalTime t = localAt(wallMicros());
   uint64_t sinceMidnight =
       uint64_t(t.fields.hour * 3600 + t.fields.minute * 60 + t.fields.second) * 1000000 +
       uint64_t(t.micros);
   if (sinceMidnight >= kMicrosPerDay) sinceMidnight = kMicrosPerDay - 1;  // leap second
-  return uint32_t(sinceMidnight * kTicksPerDay / kMicrosPerDay);
+  uint64_t ticks = sinceMidnight * kTicksPerDay / kMicrosPerDay;
+  uint64_t nextTickUs = ((ticks + 1) * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay;
+  wakeBy(monotonicMicros() + (nextTickUs - sinceMidnight));
+  return uint32_t(ticks);
 }
 
 int64_t calendarSeconds() {
-  pollClock();
+  pollClock(ClockRead::Seconds);
   int64_t us = wallMicros();
+  wakeAtNextBoundary(uint64_t(us % 1000000 + 1000000), 1000000);
   return us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
 }
 
 DateTime localDateTime() {
-  pollClock();
+  pollClock(ClockRead::DateTime);
   LocalTime t = localAt(wallMicros());
+  wakeAtNextBoundary(uint64_t(t.micros), 1000000);
   DateTime d = t.fields;
   if (d.second > 59) d.second = 59;
   d.hundredths = int(t.micros / 10000);

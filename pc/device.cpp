@@ -1,5 +1,10 @@
-// Device registry and the idle wait: sleep in the host's wait until host input, the earliest
-// device event or a few milliseconds; on the virtual clock, jump to that moment instead.
+// Device registry and the idle wait. An interrupt window costs one clock read when
+// nothing is due: each device's next event is kept, refreshed only for a device that
+// says its schedule changed (a port access, a new line) and after a full pass; a full
+// pass runs when an event is due, host input arrived, or a millisecond has gone by while
+// the program is busy (lines read their descriptors then). Idle waits sleep until host
+// input, the earliest device event, or a deadline the program announced; on the virtual
+// clock they jump to that moment instead.
 #include "pc/backend/device.h"
 
 #include <algorithm>
@@ -7,89 +12,212 @@
 
 #include "pc/backend/clock.h"
 #include "pc/backend/interrupts.h"
+#include "pc/backend/line.h"
 
 namespace pc {
 namespace {
 
-// Longest sleep without a known event: short enough to stay responsive to anything
-// that is not announced, long enough that an idle program costs next to nothing.
-// Everything that matters announces itself (descriptors, device and timer events), so
-// this bound only paces the program's own clock polls.
-constexpr uint64_t kMaxIdleUs = 25000;
+// A busy program (one that does not sleep) still gets its devices served this often,
+// so lines read their input and terminals draw without an announced event.
+constexpr uint64_t kBusyServiceUs = 1000;
+// A program that read the raw timer since the last wait, without announcing what it
+// waits for, is woken this often, as a polled timer needs.
+constexpr uint64_t kTimerPollUs = 25000;
+// A look that finds nothing (a key poll, a status read) need not be part of a wait loop,
+// so its wait is short; each further wait with nothing happening in between may be
+// twice as long, up to a second: a quiet program soon wakes only for what it waits on,
+// and anything it polls that announces nothing is still seen within a second.
+constexpr uint64_t kFirstQuietUs = 25000;
+constexpr uint64_t kMaxQuietUs = 1000000;
 // On the virtual clock an idle step is a time step: small, so polled waits keep their
 // granularity.
 constexpr uint64_t kMaxVirtualStepUs = 10000;
 
+struct Entry {
+  Device* device;
+  uint64_t nextUs;
+  bool stale;
+  bool everyWindow;
+};
+
 // Never destroyed, so exit handlers can still remove devices whatever the order of exit.
-std::vector<Device*>& devices() {
-  static auto* list = new std::vector<Device*>;
+std::vector<Entry>& devices() {
+  static auto* list = new std::vector<Entry>;
   return *list;
 }
 
 bool g_serving = false;
 bool g_removedWhileServing = false;
+bool g_anyStale = false;
+bool g_passDue = false;           // an idle wait ended: serve everything once
+int g_everyWindow = 0;            // devices served at every window
+uint64_t g_earliestUs = 0;        // earliest nextUs of the entries (valid when !g_anyStale)
+uint64_t g_lastPassUs = 0;
+uint32_t g_inputServed = 0;
 uint64_t g_activity = 0;
 uint64_t g_activitySeen = ~uint64_t(0);
 uint32_t g_hostInput = 0;
+uint64_t g_wakeByUs = kNoEvent;   // announced by the program
+bool g_timerRead = false;
+int g_quietWaits = 0;             // idle waits in a row with nothing happening
+uint64_t g_activityAtWait = 0;
 int (*g_sleep)(uint64_t timeoutUs) = [](uint64_t) { return 0; };
+// An interrupt handler's port accesses follow one another within microseconds: they act
+// at the moment its delivery's window read the clock, with no clock read or schedule
+// refresh of their own (the window after the handler does both). A handler that polls
+// for longer than this many accesses, or waits, sees the clock move again.
+constexpr int kHandlerAccesses = 256;
+uint64_t g_lastServiceUs = 0;     // the time the last window read
+uint64_t g_handlerUs = 0;
+int g_handlerDepth = 0;
+int g_handlerAccessesLeft = 0;
+
+void refreshEarliest() {
+  uint64_t earliest = kNoEvent;
+  for (Entry& e : devices()) {
+    if (!e.device) continue;
+    if (e.stale) {
+      e.nextUs = e.device->nextEventUs();
+      e.stale = false;
+    }
+    earliest = std::min(earliest, e.nextUs);
+  }
+  g_earliestUs = earliest;
+  g_anyStale = false;
+}
+
+void fullPass(uint64_t now) {
+  auto& list = devices();
+  g_serving = true;
+  g_passDue = false;
+  g_lastPassUs = now;
+  g_inputServed = g_hostInput;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].device) list[i].device->service(now);
+  g_serving = false;
+  if (g_removedWhileServing) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !e.device; }),
+               list.end());
+    g_removedWhileServing = false;
+  }
+  for (Entry& e : list) e.stale = true;
+  refreshEarliest();
+}
 
 }  // namespace
 
 void addDevice(Device* device) {
   auto& list = devices();
-  if (std::find(list.begin(), list.end(), device) == list.end()) list.push_back(device);
+  for (const Entry& e : list)
+    if (e.device == device) return;
+  list.push_back(Entry{device, 0, true, device->servedEveryWindow()});
+  g_everyWindow += list.back().everyWindow;
+  g_anyStale = true;
 }
 
 void removeDevice(Device* device) {
   auto& list = devices();
-  auto it = std::find(list.begin(), list.end(), device);
+  auto it = std::find_if(list.begin(), list.end(), [device](const Entry& e) { return e.device == device; });
   if (it == list.end()) return;
-  if (g_serving) {           // the loop in serviceDevices() compacts afterwards
-    *it = nullptr;
+  g_everyWindow -= it->everyWindow;
+  if (g_serving) {           // fullPass() compacts afterwards
+    it->device = nullptr;
     g_removedWhileServing = true;
   } else {
     list.erase(it);
   }
+  g_anyStale = true;
 }
 
-void serviceDevices() {
-  auto& list = devices();
-  if (list.empty() || g_serving) return;
-  g_serving = true;
-  uint64_t now = monotonicMicros();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i]) list[i]->service(now);
-  g_serving = false;
-  if (g_removedWhileServing) {
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    g_removedWhileServing = false;
+void deviceChanged(const Device* device) {
+  for (Entry& e : devices())
+    if (e.device == device) {
+      e.stale = true;
+      g_anyStale = true;
+      return;
+    }
+}
+
+void linesChanged() {
+  for (Entry& e : devices()) e.stale = true;
+  g_anyStale = true;
+}
+
+uint64_t serviceDevices() {
+  if (g_handlerDepth > 0 && g_handlerAccessesLeft > 0) {
+    --g_handlerAccessesLeft;
+    return g_handlerUs;
   }
+  uint64_t now = monotonicMicros();
+  g_lastServiceUs = now;
+  if (devices().empty() || g_serving) return now;
+  if (g_anyStale) refreshEarliest();
+  if (g_passDue || now >= g_earliestUs || now - g_lastPassUs >= kBusyServiceUs ||
+      g_hostInput != g_inputServed) {
+    fullPass(now);
+  } else if (g_everyWindow > 0) {
+    g_serving = true;
+    auto& list = devices();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].device && list[i].everyWindow) list[i].device->service(now);
+    g_serving = false;
+  }
+  return now;
 }
 
 uint64_t nextDeviceEventUs() {
-  uint64_t next = kNoEvent;
-  for (Device* d : devices())
-    if (d) next = std::min(next, d->nextEventUs());
-  return next;
+  for (Entry& e : devices()) e.stale = true;
+  refreshEarliest();
+  return g_earliestUs;
+}
+
+void enterInterruptHandler() {
+  if (g_handlerDepth++ == 0) {
+    g_handlerUs = g_lastServiceUs;
+    g_handlerAccessesLeft = kHandlerAccesses;
+  }
+}
+
+void leaveInterruptHandler() {
+  if (g_handlerDepth > 0) --g_handlerDepth;
 }
 
 void setIdleSleep(int (*sleep)(uint64_t timeoutUs)) { g_sleep = sleep; }
+
+void wakeBy(uint64_t deadlineUs) {
+  if (deadlineUs < g_wakeByUs || g_wakeByUs <= monotonicMicros()) g_wakeByUs = deadlineUs;
+}
+
+void noteTimerRead() { g_timerRead = true; }
 
 void idleWait() { idleWaitUntil(kNoEvent); }
 
 void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
   uint64_t now = monotonicMicros();
-  uint64_t bound = virtualClockActive() ? kMaxVirtualStepUs : kMaxIdleUs;
-  uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, now + bound});
+  if (g_wakeByUs <= now) g_wakeByUs = kNoEvent;   // that moment has come
+  uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, g_wakeByUs});
   if (virtualClockActive()) {
+    target = std::min(target, now + kMaxVirtualStepUs);
     if (g_sleep(0) > 0) ++g_hostInput;
     // Always move on, so a wait loop on the virtual clock cannot stand still.
     if (target <= now && deadlineUs > now) target = now + 1;
     if (target > now) advanceVirtualClock(target - now);
-  } else if (target > now) {
-    if (g_sleep(target - now) > 0) ++g_hostInput;
+  } else {
+    if (g_activity != g_activityAtWait) g_quietWaits = 0;
+    uint64_t cap = g_timerRead ? kTimerPollUs : std::min(kFirstQuietUs << std::min(g_quietWaits, 6), kMaxQuietUs);
+    target = std::min(target, now + cap);
+    ++g_quietWaits;
+    if (target > now && g_sleep(target - now) > 0) {
+      ++g_hostInput;
+      g_quietWaits = 0;
+    }
+    g_activityAtWait = g_activity;
   }
+  g_timerRead = false;
+  if (g_wakeByUs <= monotonicMicros()) g_wakeByUs = kNoEvent;
+  g_passDue = true;   // what the wait ended on (a descriptor, a signal) is looked at
+  g_handlerAccessesLeft = 0;  // a handler that waited reads the clock from now on
   interruptWindow();
 }
 
@@ -104,5 +232,13 @@ void idlePoll() {
 void noteActivity() { ++g_activity; }
 
 uint32_t hostInputCount() { return g_hostInput; }
+
+void resetIdleState() {
+  g_wakeByUs = kNoEvent;
+  g_timerRead = false;
+  g_quietWaits = 0;
+  g_handlerDepth = 0;
+  g_handlerAccessesLeft = 0;
+}
 
 }  // namespace pc

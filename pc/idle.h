@@ -20,4 +20,9 @@ void idleWaitUntil(uint64_t deadlineUs);
 void idlePoll();
 void noteActivity();
 
+// A wait loop that polls the clock announces the moment it waits for: idle waits end no
+// later than that (once it has passed, the announcement is spent). Reads of the BIOS
+// ticks, the calendar and the local time announce their own next change.
+void wakeBy(uint64_t deadlineUs);
+
 }  // namespace pc

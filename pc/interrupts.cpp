@@ -24,13 +24,9 @@ struct Controller : PortDevice {
   uint8_t inService = 0;      // ISR
   bool readInService = false; // OCW3 selects ISR (else IRR) for reads of port 0x20
   std::array<std::vector<const void*>, 8> sources;
+  uint8_t raised = 0;         // IRR: the lines with at least one source up
 
-  uint8_t requests() const {
-    uint8_t irr = 0;
-    for (int i = 0; i < 8; ++i)
-      if (!sources[i].empty()) irr |= uint8_t(1u << i);
-    return irr;
-  }
+  uint8_t requests() const { return raised; }
 
   uint8_t readPort(uint16_t offset) override {
     if (offset == 1) return mask;
@@ -61,7 +57,7 @@ const bool g_attached = (attachPorts(0x20, 2, &g_pic), true);
 
 // The unmasked request of highest priority above everything in service, -1 for none.
 int nextRequest() {
-  uint8_t ready = uint8_t(g_pic.requests() & ~g_pic.mask);
+  uint8_t ready = uint8_t(g_pic.raised & ~g_pic.mask);
   if (!ready) return -1;
   // Fully nested: only priorities above the highest one in service (lower numbers).
   uint8_t above = g_pic.inService ? uint8_t((g_pic.inService & -g_pic.inService) - 1) : 0xFF;
@@ -96,6 +92,8 @@ void setIrqLine(int irq, bool raised, const void* source) {
     list.push_back(source);
   else
     list.erase(it);
+  uint8_t bit = uint8_t(1u << irq);
+  g_pic.raised = list.empty() ? uint8_t(g_pic.raised & ~bit) : uint8_t(g_pic.raised | bit);
 }
 
 void deliverInterrupts() {
@@ -108,7 +106,9 @@ void deliverInterrupts() {
     g_interruptsEnabled = false;
     ++g_nesting;
     noteActivity();
+    enterInterruptHandler();
     g_vectors[irq + 8]();
+    leaveInterruptHandler();
     --g_nesting;
     g_interruptsEnabled = true;
   }
@@ -127,8 +127,9 @@ void resetInterrupts() {
   g_pic.inService = 0;
   g_pic.readInService = false;
   for (auto& list : g_pic.sources) list.clear();
+  g_pic.raised = 0;
   g_interruptsEnabled = true;
-  g_nesting = 0;
+  for (; g_nesting > 0; --g_nesting) leaveInterruptHandler();
 }
 
 }  // namespace pc

@@ -37,6 +37,11 @@ constexpr int kLsrPollsBeforeIdle = 3;
 // How far a late program may catch up with the transmitter's schedule (host clock).
 constexpr uint64_t kCatchUpChars = 64;
 constexpr uint64_t kCatchUpMaxNs = 8000000;
+// The same for the receiver: bytes that came while the program slept are there when it
+// wakes. Wider than the transmitter's, as the interrupt routine takes them all in one
+// wake; waking half this late costs no line time even when the host is slow to wake.
+constexpr uint64_t kReceiveCatchUpChars = 160;
+constexpr uint64_t kReceiveCatchUpMaxNs = 20000000;
 
 uint64_t ceilMicros(uint64_t ns) { return ns == kNoEvent ? kNoEvent : (ns + 999) / 1000; }
 
@@ -137,7 +142,8 @@ struct Uart16550::State {
     charNs = halfBits * effectiveDivisor() * 1000000000ULL / (2 * kClockHz);
   }
 
-  static uint64_t nowNs() { return monotonicMicros() * 1000; }
+  // Register accesses act at the moment their window read the clock.
+  static uint64_t nowNs() { return accessMicros() * 1000; }
 
   // --- Interrupts -------------------------------------------------------------------
   bool rxDataAvailable() const { return fifoEnabled ? rx.count >= trigger : rx.count > 0; }
@@ -256,7 +262,12 @@ struct Uart16550::State {
       return -1;
     }
     done = rxSchedNs + charNs;
-    if (!rxStreaming && done < now) done = now;  // after a pause: arrives when offered
+    // After a pause the byte has already crossed the wire when the Line offers it (a
+    // host port read it from its own buffer): on the host's clock it counts as arrived
+    // up to the catch-up window ago, so a reply is readable at once and a burst that
+    // waited lands in one go; bytes stay a character time apart, so the rate holds.
+    uint64_t offered = now - std::min(now, receiveCatchUpNs());
+    if (!rxStreaming && done < offered) done = offered;
     rxSchedNs = done;
     rxStreaming = true;
     return byte & dataMask();
@@ -280,9 +291,17 @@ struct Uart16550::State {
       if (byte < 0) break;
       wire.push(WireChar{uint8_t(byte), done});
     }
-    // No room: the next byte waits in the Line and follows once there is.
-    if (!rxIdle && rxSchedNs + charNs < now) rxSchedNs = now - charNs;
+    // No room: the next byte waits in the Line and follows once there is. A late
+    // program keeps the time it was late by, up to the catch-up window: those bytes
+    // arrive as soon as it makes room, so the line's rate holds on average.
+    uint64_t lag = charNs + receiveCatchUpNs();
+    if (!rxIdle && rxSchedNs + lag < now) rxSchedNs = now - lag;
     land(now);
+  }
+
+  // The receiver would ask the Line for a byte now: it is not idle and has room.
+  bool wantsByte() const {
+    return !rxIdle && !loopback() && line && (forced ? wire.count == 0 : rx.count + wire.count < capacity());
   }
 
   // The next moment the receiver changes something the program may look at. A program
@@ -292,7 +311,8 @@ struct Uart16550::State {
     if (fifoEnabled && rx.count > 0 && !timeoutPending && (ier & kIerRx) &&
         (wire.count == 0 || timeoutAtNs() < wire.front().doneNs))
       next = timeoutAtNs();
-    if (wire.count == 0 || (!forced && rx.count >= capacity())) return next;  // waits for room
+    if (wire.count == 0) return wantsByte() ? 0 : next;
+    if (!forced && rx.count >= capacity()) return next;  // waits for room
     bool byInterrupt = !forced && fifoEnabled && (ier & kIerRx) && (mcr & kMcrOut2);
     int toTrigger = trigger - rx.count;
     uint64_t at;
@@ -302,6 +322,10 @@ struct Uart16550::State {
       at = wire.at(toTrigger - 1).doneNs;
     else
       at = wire.back().doneNs + (rxIdle ? 4 * charNs : 0);
+    // The interrupt routine drains everything that has arrived, polling line status: on
+    // the host's clock it is woken half the catch-up window after the trigger level, to
+    // take several FIFOs' worth per wake.
+    if (byInterrupt && toTrigger > 1) at += receiveCatchUpNs() / 2;
     return std::min(next, at);
   }
 
@@ -320,6 +344,9 @@ struct Uart16550::State {
   // across characters. The virtual clock needs no such slack and stays exact.
   uint64_t catchUpNs() const {
     return virtualClockActive() ? 0 : std::min(kCatchUpChars * charNs, kCatchUpMaxNs);
+  }
+  uint64_t receiveCatchUpNs() const {
+    return virtualClockActive() ? 0 : std::min(kReceiveCatchUpChars * charNs, kReceiveCatchUpMaxNs);
   }
 
   void writeData(uint8_t value, uint64_t now) {
@@ -376,6 +403,12 @@ struct Uart16550::State {
 
   uint64_t timeoutAtNs() const { return rxActivityNs + 4 * charNs; }
 
+  // Line status is what an interrupt routine polls to drain the FIFO: bytes whose time
+  // has come land now, and the Line is asked for more while there is room.
+  void landOverdue(uint64_t now) {
+    if (wire.count > 0 || wantsByte()) receive(now);
+  }
+
   uint8_t lineStatus() const {
     uint8_t v = lsrErrors;
     if (rx.count > 0) v |= kDr;
@@ -431,17 +464,22 @@ void Uart16550::connect(Line* line) {
   s.tellLine();
   s.refreshPins();
   s.updateIrq(this);
+  deviceChanged(this);
 }
 
 Line* Uart16550::line() const { return s_->line; }
 uint16_t Uart16550::base() const { return s_->base; }
 int Uart16550::irq() const { return s_->irq; }
 uint64_t Uart16550::characterNanos() const { return s_->charNs; }
-void Uart16550::setArrivalsForced(bool on) { s_->forced = on; }
+void Uart16550::setArrivalsForced(bool on) {
+  s_->forced = on;
+  deviceChanged(this);
+}
 
 void Uart16550::receiveBreak() {
   s_->arrive(0, kBi | kFe, State::nowNs());
   s_->updateIrq(this);
+  deviceChanged(this);
 }
 
 uint8_t Uart16550::readPort(uint16_t offset) {
@@ -463,6 +501,7 @@ uint8_t Uart16550::readPort(uint16_t offset) {
     case kLcr: value = s.lcr; break;
     case kMcr: value = s.mcr; break;
     case kLsr:
+      s.landOverdue(State::nowNs());
       value = s.lineStatus();
       // A program spinning on an unchanging status is waiting: let it sleep until
       // something can change.
@@ -483,6 +522,7 @@ uint8_t Uart16550::readPort(uint16_t offset) {
     case kScratch: value = s.scratch; break;
   }
   s.updateIrq(this);
+  deviceChanged(this);
   return value;
 }
 
@@ -529,6 +569,7 @@ void Uart16550::writePort(uint16_t offset, uint8_t value) {
   }
   s.tellLine();
   s.updateIrq(this);
+  deviceChanged(this);
 }
 
 void Uart16550::service(uint64_t nowUs) {

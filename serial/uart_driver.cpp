@@ -191,6 +191,7 @@ void uartInterrupt() {
 // --- foreground ------------------------------------------------------------------------
 
 void sendPendingFlowChar() {
+  if (g_pendingFlowChar == 0) return;  // one byte: read whole even with interrupts on
   InterruptsOff off;
   if (!g_open || g_pendingFlowChar == 0) return;
   pc::outPort(g_reg.data, g_pendingFlowChar);

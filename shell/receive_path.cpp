@@ -67,5 +67,9 @@ void receiveByte(uint8_t c) {
     scriptHook(passed, *g_config, entry);
     addToReceivedTail(static_cast<char>(passed));
   }
-  if (g_config->zmodemAutoDownload && std::strstr(receivedTail(), kAutoDownloadPattern)) startAutoDownload();
+  // The pattern can only have come with the byte that ends it.
+  constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
+  if (g_config->zmodemAutoDownload && passed == static_cast<uint8_t>(kPatternEnd) &&
+      std::strstr(receivedTail(), kAutoDownloadPattern))
+    startAutoDownload();
 }

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libncurses-dev libvterm-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-          lrzsz gkermit ckermit socat tmux cups-bsd man-db groff-base vttest vim less bsdutils ncurses-term)
+          lrzsz gkermit ckermit socat tmux cups-bsd man-db groff-base vttest vim less bsdutils ncurses-term
+          picocom minicom)  # picocom, minicom: peers of the receive benchmark only
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

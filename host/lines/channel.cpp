@@ -96,8 +96,16 @@ void Channel::service(uint64_t nowUs) {
   if (readFd_ < 0) return;
   flush(nowUs);
   dry_ = false;
-  fill();
+  if (mayHaveInput()) fill();
   updateWatch();
+}
+
+// A wait since the last read that watched the descriptor and did not report it has
+// already told us there is nothing: no read that would only find EAGAIN. A program that
+// has not waited since (it is busy) reads to find out.
+bool Channel::mayHaveInput() const {
+  if (!watchRead_ || waitCount() == readWaits_) return true;
+  return descriptorReadable(readFd_);
 }
 
 uint64_t Channel::nextEventUs() const {
@@ -107,10 +115,14 @@ uint64_t Channel::nextEventUs() const {
 
 void Channel::fill() {
   if (held_ || ended_ || rxPos_ < rxLen_) return;
+  readWaits_ = waitCount();
   ssize_t n = ::read(readFd_, rxBuf_, sizeof rxBuf_);
   if (n > 0) {
     rxPos_ = 0;
     rxLen_ = static_cast<size_t>(n);
+    // A read that did not fill the buffer emptied the descriptor: the next read waits
+    // for the next service, which asks the poller first.
+    dry_ = rxLen_ < sizeof rxBuf_;
   } else if (n == 0) {
     end(0);
   } else if (errno == EAGAIN || errno == EINTR) {

@@ -54,6 +54,7 @@ class Channel {
 
  private:
   void fill();
+  bool mayHaveInput() const;
   void flush(uint64_t nowUs, bool now = false);
   void updateWatch();
   void end(int error);
@@ -67,7 +68,8 @@ class Channel {
   size_t txLen_ = 0;
   uint64_t txSinceUs_ = 0;      // when the oldest queued byte was queued
   bool writeBlocked_ = false;
-  bool dry_ = false;  // a read found nothing since the last service()
+  bool dry_ = false;  // a read found nothing more since the last service()
+  uint64_t readWaits_ = ~uint64_t(0);  // the poller's wait count at the last read
   bool watchRead_ = false, watchWrite_ = false;
   uint64_t nowUs_ = 0;
 };

@@ -19,7 +19,10 @@ namespace host {
 
 namespace {
 
-constexpr uint64_t kStatusGapUs = 20000;  // modem-status lines are read every 20 ms
+// Modem-status lines are read every 20 ms while the program is busy; an idle program is
+// woken for them once a second. A device without them (a pty) is never asked again.
+constexpr uint64_t kStatusGapUs = 20000;
+constexpr uint64_t kIdleStatusGapUs = 1000000;
 
 struct Speed {
   uint32_t bps;
@@ -87,12 +90,13 @@ class TtyLine : public StreamLine {
 
   void service(uint64_t nowUs) override {
     StreamLine::service(nowUs);
-    if (statusRead_ && nowUs - lastStatusUs_ < kStatusGapUs) return;
+    if (!hasModemLines_ || (statusRead_ && nowUs - lastStatusUs_ < kStatusGapUs)) return;
     statusRead_ = true;
     lastStatusUs_ = nowUs;
     int bits = 0;
     if (ioctl(fd(), TIOCMGET, &bits) != 0) {
       status_ = pc::kCts | pc::kDsr | pc::kDcd;  // no modem lines (a pty): all on
+      hasModemLines_ = false;
       return;
     }
     status_ = ((bits & TIOCM_CTS) ? pc::kCts : 0) | ((bits & TIOCM_DSR) ? pc::kDsr : 0) |
@@ -100,8 +104,9 @@ class TtyLine : public StreamLine {
   }
 
   uint64_t nextEventUs() const override {
-    uint64_t next = lastStatusUs_ + kStatusGapUs;
     uint64_t own = StreamLine::nextEventUs();
+    if (!hasModemLines_) return own;
+    uint64_t next = lastStatusUs_ + kIdleStatusGapUs;
     return own < next ? own : next;
   }
 
@@ -111,6 +116,7 @@ class TtyLine : public StreamLine {
   UucpLock lock_;
   uint8_t status_ = 0;
   bool statusRead_ = false;
+  bool hasModemLines_ = true;
   uint64_t lastStatusUs_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "host/terminal/screen_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "host/terminal/glyphs.h"
 #include "pc/video.h"
@@ -55,6 +58,15 @@ TerminalCaps ansiCaps() {
   c.keypadOn = "\x1b[?1h\x1b=";
   c.keypadOff = "\x1b[?1l\x1b>";
   c.bell = "\a";
+  c.scrollRegion.resize(pc::kTextRows * pc::kTextRows);
+  for (int top = 0; top < pc::kTextRows; ++top)
+    for (int bottom = top; bottom < pc::kTextRows; ++bottom)
+      c.scrollRegion[top * pc::kTextRows + bottom] =
+          "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  c.resetScrollRegion = "\x1b[r";
+  c.scrollForward = "\n";
+  c.scrollReverse = "\x1bM";
+  c.backColorErase = true;
   return c;
 }
 
@@ -87,6 +99,103 @@ void ScreenRenderer::setAttribute(uint8_t attr, int mode, std::string& out) {
   out += caps_.background[caps_.background[bg].empty() ? bg & 7 : bg];
 }
 
+void ScreenRenderer::scrollIfCheaper(const uint8_t* video, int mode, std::string& out) {
+  constexpr int R = pc::kTextRows, C = pc::kTextColumns;
+  if (caps_.scrollRegion.size() != size_t(R * R) || caps_.scrollForward.empty() ||
+      caps_.scrollReverse.empty())
+    return;
+  auto row = [](const uint8_t* cells, int r) { return cells + r * C * 2; };
+  // Every shift compares every row pair: rows are told apart by a hash first.
+  uint64_t videoHash[R], shadowHash[R];
+  auto hashRow = [](const uint8_t* cells) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(cells), C * 2));
+  };
+  for (int r = 0; r < R; ++r) {
+    videoHash[r] = hashRow(row(video, r));
+    shadowHash[r] = hashRow(row(shadow_, r));
+  }
+  auto same = [&](int r, int s) {
+    return !rowUnknown_[s] && videoHash[r] == shadowHash[s] &&
+           std::memcmp(row(video, r), row(shadow_, s), C * 2) == 0;
+  };
+  // Cells that differ between video row r and shadow row s.
+  auto differ = [&](int r, int s) {
+    if (rowUnknown_[s]) return C;
+    const uint8_t* a = row(video, r);
+    const uint8_t* b = row(shadow_, s);
+    int n = 0;
+    for (int c = 0; c < C; ++c) n += a[c * 2] != b[c * 2] || a[c * 2 + 1] != b[c * 2 + 1];
+    return n;
+  };
+  // The shift that moves most rows unchanged into place: k > 0 the rows moved up (the
+  // content of row r + k is now in row r), k < 0 down. Rows that match in place rule
+  // out nothing; two whole rows matched are needed to pay for the control strings.
+  int bestK = 0, bestRows = 1;
+  for (int k = 1 - R; k < R; ++k) {
+    if (k == 0) continue;
+    int rows = 0;
+    for (int r = std::max(0, -k); r < R && r + k < R; ++r) rows += same(r, r + k);
+    if (rows > bestRows) bestRows = rows, bestK = k;
+  }
+  if (bestK == 0) return;
+  int k = bestK > 0 ? bestK : -bestK;
+  // The band that scrolls: from the first to the last row that matched shifted, widened
+  // over rows that are not in place anyway (the line being written below the text).
+  int first = R, last = -1;
+  for (int r = std::max(0, -bestK); r < R && r + bestK < R; ++r)
+    if (same(r, r + bestK)) first = std::min(first, r), last = std::max(last, r);
+  int top = bestK > 0 ? first : first + bestK;
+  int bottom = bestK > 0 ? last + bestK : last;
+  while (bottom + 1 < R && !same(bottom + 1, bottom + 1)) ++bottom;
+  while (top > 0 && !same(top - 1, top - 1)) --top;
+  if (bottom - top + 1 <= k) return;
+  // A row scrolled in is blank in the attribute set before the scroll (bce), else unknown.
+  uint8_t blankAttr = row(video, bottom)[C * 2 - 1];
+  int plain = 0, scrolled = 3 * k;  // cells' worth of control strings per line scrolled
+  for (int r = top; r <= bottom; ++r) {
+    plain += differ(r, r);
+    int from = r + bestK;
+    if (from >= top && from <= bottom) {
+      scrolled += differ(r, from);
+    } else if (!caps_.backColorErase) {
+      scrolled += C;
+    } else {
+      for (int c = 0; c < C; ++c)
+        scrolled += row(video, r)[c * 2] != ' ' || row(video, r)[c * 2 + 1] != blankAttr;
+    }
+  }
+  if (scrolled >= plain) return;
+  if (cursorShape_ != 0) {
+    out += caps_.hideCursor;
+    cursorShape_ = 0;
+  }
+  setAttribute(blankAttr, mode, out);
+  out += caps_.scrollRegion[top * R + bottom];
+  out += caps_.cursorAddress[(bestK > 0 ? bottom : top) * C];
+  for (int i = 0; i < k; ++i) out += bestK > 0 ? caps_.scrollForward : caps_.scrollReverse;
+  out += caps_.resetScrollRegion;
+  auto blankRow = [&](int r) {
+    rowUnknown_[r] = !caps_.backColorErase;
+    for (int c = 0; c < C; ++c) {
+      shadow_[(r * C + c) * 2] = ' ';
+      shadow_[(r * C + c) * 2 + 1] = blankAttr;
+    }
+  };
+  if (bestK > 0) {
+    for (int r = top; r <= bottom - k; ++r) {
+      std::memcpy(shadow_ + r * C * 2, row(shadow_, r + k), C * 2);
+      rowUnknown_[r] = rowUnknown_[r + k];
+    }
+    for (int r = bottom - k + 1; r <= bottom; ++r) blankRow(r);
+  } else {
+    for (int r = bottom; r >= top + k; --r) {
+      std::memcpy(shadow_ + r * C * 2, row(shadow_, r - k), C * 2);
+      rowUnknown_[r] = rowUnknown_[r - k];
+    }
+    for (int r = top; r < top + k; ++r) blankRow(r);
+  }
+}
+
 bool ScreenRenderer::render(const uint8_t* video, int mode, int cursorRow, int cursorColumn,
                             uint8_t shapeStart, uint8_t shapeEnd, std::string& out) {
   if (!changed(video, mode, cursorRow, cursorColumn, shapeStart, shapeEnd)) return false;
@@ -97,13 +206,23 @@ bool ScreenRenderer::render(const uint8_t* video, int mode, int cursorRow, int c
     out += caps_.clearScreen;
     cursorShape_ = -1;
     valid_ = true;
+    for (bool& unknown : rowUnknown_) unknown = false;
+  } else {
+    scrollIfCheaper(video, mode, out);
   }
   int termRow = -1, termColumn = -1;  // where the terminal's cursor is, -1 unknown
   bool drew = false;
+  constexpr int kRowBytes = pc::kTextColumns * 2;
   for (int i = 0; i < kCells; ++i) {
     const uint8_t* cell = video + i * 2;
-    if (!full && cell[0] == shadow_[i * 2] && cell[1] == shadow_[i * 2 + 1]) continue;
     int row = i / pc::kTextColumns, column = i % pc::kTextColumns;
+    if (column == 0 && !full && !rowUnknown_[row] &&
+        std::memcmp(cell, shadow_ + i * 2, kRowBytes) == 0) {
+      i += pc::kTextColumns - 1;  // the row is as drawn
+      continue;
+    }
+    if (!full && !rowUnknown_[row] && cell[0] == shadow_[i * 2] && cell[1] == shadow_[i * 2 + 1])
+      continue;
     if (!drew && cursorShape_ != 0) {
       out += caps_.hideCursor;  // no cursor flicker across the screen while drawing
       cursorShape_ = 0;
@@ -118,6 +237,7 @@ bool ScreenRenderer::render(const uint8_t* video, int mode, int cursorRow, int c
     shadow_[i * 2] = cell[0];
     shadow_[i * 2 + 1] = cell[1];
   }
+  for (bool& unknown : rowUnknown_) unknown = false;
   int shape = shapeOf(cursorRow, shapeStart, shapeEnd);
   if (shape == 0) {
     if (cursorShape_ != 0) out += caps_.hideCursor;

@@ -19,6 +19,12 @@ struct TerminalCaps {
   std::string enterScreen, leaveScreen;     // the alternate screen on / off
   std::string keypadOn, keypadOff;          // keys send their application sequences
   std::string bell;
+  // Scrolling a band of rows: the region per (top, bottom) row pair, row-major 25 x 25
+  // (empty: the terminal cannot), its reset, index and reverse index. With bce, lines
+  // scrolled in take the current background, else the terminal's default one.
+  std::vector<std::string> scrollRegion;
+  std::string resetScrollRegion, scrollForward, scrollReverse;
+  bool backColorErase = false;
 };
 
 // ANSI/ECMA-48 strings, as xterm, its kin and the Linux console understand them.
@@ -41,11 +47,15 @@ class ScreenRenderer {
 
  private:
   void setAttribute(uint8_t attr, int mode, std::string& out);
+  // Moves rows that moved up or down in video memory by scrolling the terminal, when
+  // that sends less than drawing them again; the shadow follows.
+  void scrollIfCheaper(const uint8_t* video, int mode, std::string& out);
 
   TerminalCaps caps_;
   bool iceColors_;
   bool valid_ = false;
   uint8_t shadow_[80 * 25 * 2] = {};
+  bool rowUnknown_[25] = {};                // scrolled in without bce: drawn in full
   int drawnAttr_ = -1;
   int cursorRow_ = -1, cursorColumn_ = -1;
   int cursorShape_ = -1;                    // 0 hidden, 1 normal, 2 block

@@ -27,7 +27,11 @@ namespace {
 
 constexpr size_t kPendingMax = 4096;         // typed bytes not yet taken by the program
 constexpr uint64_t kEscTimeoutUs = 50000;    // a lone Esc is the Esc key after this
-constexpr uint64_t kRenderIntervalUs = 10000;
+// The screen is drawn at most this often; a change after a quiet spell at once. While
+// something else wakes the program (a stream of received bytes) the drawing rides on
+// those wakes, and a wake of its own comes only this much after the drawing was due.
+constexpr uint64_t kRenderIntervalUs = 40000;
+constexpr uint64_t kRenderSlackUs = 20000;
 constexpr uint64_t kInputIntervalUs = 10000;  // look without a wake-up from the poller
 
 struct State {
@@ -39,6 +43,7 @@ struct State {
   std::string pending;
   uint64_t lastInputUs = 0, nextRenderUs = 0, nextInputUs = 0;
   uint32_t inputSeen = 0;  // pc::hostInputCount() when the terminal was last read
+  uint64_t waitsSeen = 0;  // the poller's completed waits then
   uint8_t commandKey = 0;  // the command prefix (--command-key), 0 for none
   bool prefixArmed = false;
   std::string emergency;  // written by the signal path; built once at start
@@ -107,19 +112,26 @@ void checkSize() {
   g.height = height;
 }
 
-// Reads what the terminal has, when the poller saw input or a while has passed.
+// Reads what the terminal has. A wait of the poller that watched the terminal since the
+// last look has said whether it has input (the descriptor stays readable until read, so
+// the last such wait tells); a program that has not waited since looks when the poller
+// saw any input, or every 10 ms.
 void readInput(uint64_t now) {
   uint32_t count = pc::hostInputCount();
-  if (count == g.inputSeen && now < g.nextInputUs) return;
+  uint64_t waits = waitCount();
+  bool reported = g.watched && waits != g.waitsSeen;
+  if (!reported && count == g.inputSeen && now < g.nextInputUs) return;
   g.inputSeen = count;
+  g.waitsSeen = waits;
   g.nextInputUs = now + kInputIntervalUs;
+  if (reported && !descriptorReadable(STDIN_FILENO)) return;
   if (!g.watched && g.pending.size() < kPendingMax / 2) watch(true);
   if (g.pending.size() >= kPendingMax) {
     watch(false);  // the program is not reading keys; do not spin on a readable fd
     return;
   }
   pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+  if (!reported && (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))) return;
   char buffer[kPendingMax];
   ssize_t n = ::read(STDIN_FILENO, buffer, kPendingMax - g.pending.size());
   if (n > 0) {
@@ -185,7 +197,7 @@ class TerminalDevice : public pc::Device {
     uint64_t next = pc::kNoEvent;
     if (!g.pending.empty() && static_cast<uint8_t>(g.pending[0]) == 0x1B)
       next = g.lastInputUs + kEscTimeoutUs;
-    if (!g.tooSmall && screenChanged()) next = std::min(next, g.nextRenderUs);
+    if (!g.tooSmall && screenChanged()) next = std::min(next, g.nextRenderUs + kRenderSlackUs);
     return next;
   }
 };

@@ -80,6 +80,21 @@ bool loadTerminfoCaps(TerminalCaps& c) {
   take(c.keypadOn, "smkx");
   take(c.keypadOff, "rmkx");
   take(c.bell, "bel");
+  // Scrolling needs a scroll region that "\x1b[r" resets (every terminal with an ANSI
+  // one), index and reverse index.
+  const char* csr = cap("csr");
+  const char* ind = cap("ind");
+  const char* ri = cap("ri");
+  if (csr && ind && ri && std::string(csr).rfind("\x1b[", 0) == 0) {
+    for (int top = 0; top < pc::kTextRows; ++top)
+      for (int bottom = top; bottom < pc::kTextRows; ++bottom)
+        if (const char* s = tiparm(csr, top, bottom)) c.scrollRegion[top * pc::kTextRows + bottom] = s;
+    c.scrollForward = ind;
+    c.scrollReverse = ri;
+    c.backColorErase = tigetflag("bce") > 0;
+  } else {
+    c.scrollRegion.clear();
+  }
 
   static const char* const kFunction[12] = {"kf1", "kf2", "kf3", "kf4", "kf5", "kf6",
                                              "kf7", "kf8", "kf9", "kf10", "kf11", "kf12"};

@@ -26,10 +26,16 @@ class Line {
   virtual void transmitterEmpty() {}
   // Own work: sockets, child processes, modem timers.
   virtual void service(uint64_t nowUs) {}
+  // A change made outside service() (by a test, say) that brings this earlier must be
+  // followed by pc::linesChanged(), or interrupt windows keep the time they last saw.
   virtual uint64_t nextEventUs() const { return kNoEvent; }
   // Text for the user at start (for example a pty's slave name); empty for none.
   virtual const char* describe() const { return ""; }
 };
+
+// Some Line's next event moved earlier from outside its service(): every device is asked
+// again at the next window.
+void linesChanged();
 
 // The terminal the program says it emulates now (pc/terminal_name.h); "UNKNOWN" when
 // it has said nothing.

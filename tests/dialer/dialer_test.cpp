@@ -24,6 +24,7 @@ using dialertest::messages;
 // reply, after a delay; a reply may also raise the carrier.
 class ScriptedModem : public pc::Device {
  public:
+  bool servedEveryWindow() const override { return true; }
   struct Reply {
     int afterMs;
     std::string text;     // sent to the dialer, empty for none

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -173,3 +175,103 @@ TEST_F(RendererTest, BlinkBitBlinksOrSelectsTheBrightBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal as far as the renderer drives it: cursor address, scroll region, index at
+// the bottom margin, reverse index at the top, region reset; attributes are ignored.
+struct TextTerminal {
+  std::string cells[25][80];
+  int row = 0, col = 0, top = 0, bottom = 24;
+  void scrollUp() {
+    for (int r = top; r < bottom; ++r)
+      for (int c = 0; c < 80; ++c) cells[r][c] = cells[r + 1][c];
+    for (auto& c : cells[bottom]) c = " ";
+  }
+  void scrollDown() {
+    for (int r = bottom; r > top; --r)
+      for (int c = 0; c < 80; ++c) cells[r][c] = cells[r - 1][c];
+    for (auto& c : cells[top]) c = " ";
+  }
+  void feed(const std::string& out) {
+    for (size_t i = 0; i < out.size();) {
+      unsigned char ch = out[i];
+      if (ch == 0x1B && out[i + 1] == 'M') {
+        if (row == top) scrollDown(); else --row;
+        i += 2;
+      } else if (ch == 0x1B && out[i + 1] == '[') {
+        size_t j = i + 2;
+        while (j < out.size() && !std::isalpha(static_cast<unsigned char>(out[j]))) ++j;
+        std::string params = out.substr(i + 2, j - i - 2);
+        int a = 0, b = 0;
+        std::sscanf(params.c_str(), "%d;%d", &a, &b);
+        if (out[j] == 'H') row = a - 1, col = b - 1;
+        if (out[j] == 'J') for (auto& line : cells) for (auto& c : line) c = " ";
+        if (out[j] == 'r') {
+          top = params.empty() ? 0 : a - 1;
+          bottom = params.empty() ? 24 : b - 1;
+          row = col = 0;
+        }
+        i = j + 1;
+      } else if (ch == '\n') {
+        if (row == bottom) scrollUp(); else ++row;
+        ++i;
+      } else {
+        size_t n = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
+        if (row < 25 && col < 80) cells[row][col] = out.substr(i, n);
+        ++col;
+        i += n;
+      }
+    }
+  }
+  std::string text(int r) const {
+    std::string s;
+    for (const auto& c : cells[r]) s += c;
+    return s;
+  }
+};
+
+}  // namespace
+
+// Text that moves up or down a line is scrolled on the terminal, not drawn again: the
+// terminal ends up showing video memory, for a fraction of a repaint.
+TEST_F(RendererTest, MovedRowsAreScrolledNotRedrawn) {
+  auto setRow = [&](int r, const std::string& text) {
+    for (int c = 0; c < 80; ++c) video[2 * (r * 80 + c)] = c < int(text.size()) ? uint8_t(text[c]) : ' ';
+  };
+  auto line = [](int n) { return "line " + std::to_string(n) + " of the text that scrolls by, quite long"; };
+  struct Case {
+    const char* name;
+    int shift;       // rows the text moved up (negative: down)
+    bool statusRow;  // row 25 holds a status line that stays
+  } cases[] = {{"up one", 1, false}, {"up three", 3, false}, {"down one", -1, false},
+               {"up one above a status line", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    host::ScreenRenderer fresh{host::ansiCaps()};
+    std::string out;
+    int last = c.statusRow ? 23 : 24;
+    for (int r = 0; r <= last; ++r) setRow(r, line(100 + r));
+    if (c.statusRow) setRow(24, "status line");
+    TextTerminal term;
+    fresh.render(video, 3, 0, 0, 6, 7, out);
+    term.feed(out);
+    size_t repaint = out.size();
+    for (int r = 0; r <= last; ++r) {
+      int n = 100 + r + c.shift;
+      setRow(r, line(n));
+    }
+    out.clear();
+    fresh.render(video, 3, 0, 0, 6, 7, out);
+    term.feed(out);
+    for (int r = 0; r < 25; ++r) {
+      std::string expected;
+      for (int col = 0; col < 80; ++col) expected += utf8(video[2 * (r * 80 + col)]);
+      EXPECT_EQ(term.text(r), expected) << "row " << r;
+    }
+    EXPECT_LT(out.size() * 4, repaint) << "sent " << out.size() << " bytes";
+    out.clear();
+    EXPECT_FALSE(fresh.render(video, 3, 0, 0, 6, 7, out));
+  }
+}

@@ -419,14 +419,20 @@ TEST_F(UartTest, IdleWaitsWakeAtTheTriggerLevelNotEachByte) {
     EXPECT_NEAR(double(g_isrTimes[i] - g_isrTimes[i - 1]), 14.0 * c / 1000, 2.0);
 }
 
-TEST(UartRealClock, SendingKeepsTheWireRateOnAverage) {
-  pctest::ComPortRig rig(0, true);
+// 115200 bit/s 8N1, FIFOs on (trigger 14), on the host's clock; returns the base port.
+uint16_t programFastWithFifo(pctest::ComPortRig& rig) {
   const uint16_t base = rig.base();
   pc::outPort(base + kLcr, 0x80);
   pc::outPort(base + kData, 1);
   pc::outPort(base + kIer, 0);
   pc::outPort(base + kLcr, 0x03);
   pc::outPort(base + kFcr, 0xC7);
+  return base;
+}
+
+TEST(UartRealClock, SendingKeepsTheWireRateOnAverage) {
+  pctest::ComPortRig rig(0, true);
+  const uint16_t base = programFastWithFifo(rig);
   std::string sent;
   for (int i = 0; i < 700; ++i) sent.push_back(char(i * 13));
   uint64_t t0 = pc::monotonicMicros();
@@ -442,6 +448,31 @@ TEST(UartRealClock, SendingKeepsTheWireRateOnAverage) {
   // Never faster than the wire, apart from the bounded catch-up of a late poller.
   uint64_t c = rig.uart().characterNanos();
   EXPECT_GE(elapsed * 1000, (sent.size() - 64) * c);
+}
+
+// Bytes a host line offers after a pause crossed the wire while nobody looked: a short
+// reply is there at the first look, a long burst still comes no faster than the wire
+// beyond the receiver's catch-up window.
+TEST(UartRealClock, BytesOfferedAfterAPauseAreThereAtOnceAndTheRateHolds) {
+  pctest::ComPortRig rig(0, true);
+  const uint16_t base = programFastWithFifo(rig);
+  auto drain = [&] {
+    std::string got;
+    while (pc::inPort(base + kLsr) & 0x01) got.push_back(char(pc::inPort(base + kData)));
+    return got;
+  };
+  rig.line.queueReceive("ACK\r\n");
+  EXPECT_EQ(drain(), "ACK\r\n");
+
+  std::string burst;
+  for (int i = 0; i < 1500; ++i) burst.push_back(char('a' + i % 26));
+  uint64_t t0 = pc::monotonicMicros();
+  rig.line.queueReceive(burst);
+  std::string got;
+  while (got.size() < burst.size()) got += drain();
+  uint64_t elapsed = pc::monotonicMicros() - t0;
+  EXPECT_EQ(got, burst);
+  EXPECT_GE(elapsed * 1000, (burst.size() - 160) * rig.uart().characterNanos());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 // Notes when the line's break starts and ends.
 class BreakWatch : public pc::Device {
  public:
+  bool servedEveryWindow() const override { return true; }
   explicit BreakWatch(const pctest::TestLine& line) : line_(line) {}
   void service(uint64_t nowUs) override {
     if (line_.breakOn() == on_) return;

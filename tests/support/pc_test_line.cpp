@@ -18,6 +18,7 @@ void TestLine::queueReceiveAt(uint64_t atUs, const std::string& bytes) {
   if (bytes.empty()) return;
   queue_.push_back(Chunk{atUs, bytes});
   changed_ = true;
+  pc::linesChanged();
 }
 
 size_t TestLine::pendingReceive() const {
@@ -42,16 +43,19 @@ std::string TestLine::takeTransmitted() {
 void TestLine::limitTransmit(size_t bytes) {
   transmitBudget_ = bytes;
   changed_ = true;
+  pc::linesChanged();
 }
 
 void TestLine::acceptAll() {
   transmitBudget_ = SIZE_MAX;
   changed_ = true;
+  pc::linesChanged();
 }
 
 void TestLine::setModemStatus(uint8_t pins) {
   pins_ = pins & 0xF0;
   changed_ = true;
+  pc::linesChanged();
 }
 
 static uint8_t withPin(uint8_t pins, uint8_t pin, bool on) {

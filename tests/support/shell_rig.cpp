@@ -46,6 +46,7 @@ std::string rowOf(const uint8_t* video, int row) {
 // Keeps every row text that differs from what that row showed before.
 class ScreenLog : public pc::Device {
  public:
+  bool servedEveryWindow() const override { return true; }
   std::vector<std::string> rows;
   void reset() {
     rows.clear();

@@ -45,6 +45,7 @@ void watchScreen() {
 
 class Watcher : public pc::Device {
  public:
+  bool servedEveryWindow() const override { return true; }
   std::vector<uint64_t> moments;
   void service(uint64_t nowUs) override {
     watchScreen();
