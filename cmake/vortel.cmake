@@ -44,11 +44,14 @@ function(vortel_library name)
   endif()
 endfunction()
 
-# vortel_executable(EXE LIB...): the calling folder's main.cpp as program EXE in bin/.
+# vortel_executable(EXE LIB...): the calling folder's main.cpp as program EXE in bin/,
+# installed (cmake --install) with its manual page docs/man/EXE.1.
 function(vortel_executable exe)
   add_executable(${exe} main.cpp)
   target_link_libraries(${exe} PRIVATE ${ARGN})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  install(TARGETS ${exe} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${exe}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # Depth-first search of the libraries' DEPS; a library met again on the way down is a cycle.

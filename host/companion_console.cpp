@@ -5,8 +5,28 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace host {
+
+bool companionOptions(int argc, char** argv, const char* name, const char* usage, int& exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--", 2) != 0) continue;
+    if (std::strcmp(arg, "--help") == 0) {
+      std::fputs(usage, stdout);
+      exitCode = 0;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      std::printf("%s (Vortel Version 2.30)\n", name);
+      exitCode = 0;
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", name, arg);
+      exitCode = 2;
+    }
+    return true;
+  }
+  return false;
+}
 
 void clearConsoleScreen() {
   std::fflush(stdout);

@@ -163,7 +163,7 @@ bool startPlatform(int& argc, char** argv, int& exitCode) {
   pc::setBellHandler(ring);
 
   std::string error;
-  bool screenUp = o.headless ? startHeadless(o, error) : startTerminal(error);
+  bool screenUp = o.headless ? startHeadless(o, error) : startTerminal(o, error);
   if (!screenUp) {
     pc::removeAllComPorts();
     for (auto& line : g_lines) line.reset();

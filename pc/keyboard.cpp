@@ -13,6 +13,7 @@ int g_head = 0, g_tail = 0;
 uint8_t g_flags = 0;
 void (*g_source)() = nullptr;
 void (*g_waitHook)() = nullptr;
+uint8_t g_commandPrefix = 0;
 
 bool empty() { return g_head == g_tail; }
 
@@ -68,5 +69,7 @@ void clearKeyBuffer() {
 
 void setKeySource(void (*source)()) { g_source = source; }
 void setKeyWaitHook(void (*hook)()) { g_waitHook = hook; }
+void setCommandPrefixKey(uint8_t key) { g_commandPrefix = key; }
+uint8_t commandPrefixKey() { return g_commandPrefix; }
 
 }  // namespace pc

@@ -15,5 +15,8 @@ uint8_t shiftFlags();
 // Whether a key is in the buffer, read from the buffer's head and tail pointers as a
 // program may do: no poll, no interrupt window, no sleep (for tight receive bursts).
 bool keyInBuffer();
+// The control character the user's keyboard takes as a command prefix (1 for Ctrl-A:
+// it and a key make Alt plus the key), 0 when there is none.
+uint8_t commandPrefixKey();
 
 }  // namespace pc

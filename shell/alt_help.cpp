@@ -1,5 +1,9 @@
 // F1: every command key of the command table with its help text, the hot letter of each
 // text highlighted.
+#include <cstdint>
+#include <string>
+
+#include "pc/keyboard.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/session_state.h"
@@ -23,6 +27,13 @@ void helpCommand() {
     writeWithHotKey(entry.helpCol + 7, entry.helpRow, entry.hotPos, kHotColor, entry.helpText);
   }
   writeCentered(22, kHeadingColor, kVersionLine);
+  if (uint8_t prefix = pc::commandPrefixKey()) {
+    // Where Alt does not reach the program, the terminal's command prefix stands for it.
+    char name[3] = {'^', static_cast<char>('A' + prefix - 1), 0};
+    std::string line = std::string("Command key ") + name + ": " + name + " then a key = Alt-key, " +
+                       name + " twice = " + name;
+    writeCentered(24, kKeyColor, line.c_str());
+  }
   cursorHide();
   int key = getKey();
   bool extended = readExtendedKey(key) == 1;

@@ -8,6 +8,7 @@
 #include "config/config_file.h"
 #include "dialer/phone_directory.h"
 #include "pc/clock.h"
+#include "pc/terminal_name.h"
 #include "script/script_state.h"
 #include "serial/line_signals.h"
 #include "shell/start_port.h"
@@ -17,6 +18,7 @@
 #include "shell/splash.h"
 #include "shell/terminal_loop.h"
 #include "shell/timed_event.h"
+#include "terminal/emulation.h"
 #include "services/critical_error.h"
 #include "services/hooks.h"
 #include "ui/message_box.h"
@@ -76,6 +78,8 @@ void startUp(int argc, char** argv, const char* ownPath) {
   setLocalEchoOn(g_config->localEchoDefault);
   loadDirectory();
   initScriptState();
+  // A line that tells its far end the terminal type asks for it at each question.
+  pc::setTerminalNameSource([] { return emulationTerminalName(activeEntry().terminalType); });
   startPort(*g_config);
   runCommandLine(argc, argv);
 }

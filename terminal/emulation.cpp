@@ -27,6 +27,17 @@ void emulationKey(int terminalType, uint8_t scanCode) {
   }
 }
 
+const char* emulationTerminalName(int terminalType) {
+  switch (terminalType) {
+    case 0: return "DUMB";
+    case 1: return "ANSI";
+    case 2: return "VT52";
+    case 3:
+    case 4: return "VT100";
+    default: return "UNKNOWN";
+  }
+}
+
 void resetEmulations() {
   resetAnsiState();
   resetVtState();

@@ -11,5 +11,9 @@ uint8_t emulationReceive(int terminalType, uint8_t byte);
 // An extended key (scan code) through the type's key map; an unknown type sends nothing.
 void emulationKey(int terminalType, uint8_t scanCode);
 
+// The name a host knows the type's terminal by (as telnet's terminal type): TTY is
+// "DUMB", type 4 receives as a VT-100 and says so.
+const char* emulationTerminalName(int terminalType);
+
 // Every emulation back to its start-of-run state.
 void resetEmulations();

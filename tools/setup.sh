@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libncurses-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-          lrzsz gkermit ckermit socat tmux cups-bsd)
+          lrzsz gkermit ckermit socat tmux cups-bsd man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

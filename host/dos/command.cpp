@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-
 #include "host/dos/dos_internal.h"
 
 namespace host::dos {
@@ -30,6 +29,11 @@ void (*g_after)() = nullptr;
     // The directory has gone: the command runs where the program started.
   }
   if (commandLine.empty()) {
+    // The program's last line ("Type EXIT to return ...") ends before the shell's prompt,
+    // as the DOS command interpreter starts its own on a new line.
+    if (isatty(STDOUT_FILENO)) {
+      [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, "\r\n", 2);
+    }
     const char* shell = std::getenv("SHELL");
     if (!shell || !*shell) shell = "/bin/sh";
     execl(shell, shell, static_cast<char*>(nullptr));

@@ -1,5 +1,6 @@
 #include "host/terminal/keys.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,27 +57,11 @@ constexpr NavScans kNav[] = {
 
 struct Extra { std::string sequence; KeyCode key; };
 std::vector<Extra> g_extra;
+bool g_meta = true;
 
 Decoded key(size_t length, KeyCode k) { return Decoded{Decode::Key, length, k}; }
 Decoded skip(size_t length) { return Decoded{Decode::Skip, length, {}}; }
 Decoded needMore() { return Decoded{Decode::NeedMore, 0, {}}; }
-
-KeyCode withAlt(KeyCode k) {
-  if (k.character == 0) {  // already extended: Alt-F1, Alt-arrows
-    return k;
-  }
-  if (k.character >= 0x20 && k.character < 0x7F) return altKey(k.character);
-  switch (k.character) {
-    case 0x0D: return make(0x1C, 0, pc::kAlt);
-    case 0x08: return make(0x0E, 0, pc::kAlt);
-    case 0x09: return make(0xA5, 0, pc::kAlt);
-    case 0x1B: return make(0x01, 0, pc::kAlt);
-    default: break;
-  }
-  if (k.character >= 1 && k.character <= 26) return altKey(static_cast<uint8_t>('a' + k.character - 1));
-  k.shift |= pc::kAlt;
-  return k;
-}
 
 // The key of a finished CSI (ESC [) or SS3 (ESC O) sequence; scan 0 when unknown.
 KeyCode csiKey(char intro, const std::vector<int>& params, char final) {
@@ -164,6 +149,49 @@ Decoded decodeSequence(const char* data, size_t size, bool final) {
 
 }  // namespace
 
+KeyCode withAlt(KeyCode k) {
+  if (k.character == 0) {
+    // Extended keys: the Alt forms of the navigation and function keys (Ctrl kept).
+    int mods = kModAlt | ((k.shift & pc::kCtrl) ? kModCtrl : 0);
+    for (int i = 0; i < 10; ++i) {
+      const NavScans& n = kNav[i];
+      if (k.scan == n.plain || k.scan == n.ctrl) return namedKey(static_cast<NamedKey>(i), mods);
+    }
+    for (int f = 1; f <= 12; ++f)
+      if (k.scan == functionKey(f, 0).scan || k.scan == functionKey(f, kModCtrl).scan ||
+          k.scan == functionKey(f, kModShift).scan)
+        return functionKey(f, mods);
+    if (k.scan == 0x0F || k.scan == 0x94) return namedKey(NamedKey::Tab, mods);  // Shift-/Ctrl-Tab
+    k.shift |= pc::kAlt;
+    return k;
+  }
+  if (k.character >= 0x20 && k.character < 0x7F) return altKey(k.character);
+  switch (k.character) {
+    case 0x0D: return make(0x1C, 0, pc::kAlt);
+    case 0x08: return make(0x0E, 0, pc::kAlt);
+    case 0x09: return make(0xA5, 0, pc::kAlt);
+    case 0x1B: return make(0x01, 0, pc::kAlt);
+    default: break;
+  }
+  if (k.character >= 1 && k.character <= 26) return altKey(static_cast<uint8_t>('a' + k.character - 1));
+  k.shift |= pc::kAlt;
+  return k;
+}
+
+bool applyCommandPrefix(KeyCode& k, uint8_t prefix, bool& armed) {
+  if (prefix == 0) return true;
+  bool isPrefix = k.character == prefix && k.scan == charKey(prefix).scan;
+  if (armed) {
+    armed = false;
+    if (!isPrefix) k = withAlt(k);
+    return true;
+  }
+  if (isPrefix) armed = true;
+  return !isPrefix;
+}
+
+void setMetaCharacters(bool on) { g_meta = on; }
+
 KeyCode charKey(uint8_t ch) {
   switch (ch) {
     case 0x00: return make(0x03, 0, pc::kCtrl);
@@ -233,18 +261,7 @@ Decoded decodeKey(const char* data, size_t size, bool final) {
       if (size == 2 && !final) return needMore();
       if (size > 2 && (data[2] == '[' || data[2] == 'O')) {
         Decoded inner = decodeSequence(data + 1, size - 1, final);
-        if (inner.kind == Decode::Key) {
-          KeyCode k = inner.key;
-          int mods = kModAlt | ((k.shift & pc::kCtrl) ? kModCtrl : 0);
-          for (int i = 0; i < 10; ++i) {
-            const NavScans& n = kNav[i];
-            if (k.scan == n.plain || k.scan == n.ctrl) { k = namedKey(static_cast<NamedKey>(i), mods); break; }
-          }
-          for (int f = 1; f <= 12; ++f)
-            if (k.scan == functionKey(f, 0).scan) { k = functionKey(f, mods); break; }
-          k.shift |= pc::kAlt;
-          return key(inner.length + 1, k);
-        }
+        if (inner.kind == Decode::Key) return key(inner.length + 1, withAlt(inner.key));
         if (inner.kind == Decode::NeedMore) return inner;
       }
       return key(1, charKey(0x1B));
@@ -254,13 +271,17 @@ Decoded decodeKey(const char* data, size_t size, bool final) {
     return key(inner.length + 1, withAlt(inner.key));
   }
   if (b < 0x80) return key(1, charKey(b));
+  auto meta = [](uint32_t c) { return withAlt(charKey(static_cast<uint8_t>(c & 0x7F))); };
   // UTF-8: the character if code page 437 has it.
   size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-  if (size < need) return final ? skip(size) : needMore();
-  std::string text(data, need);
+  bool continues = true;  // the bytes so far can be the start of the character
+  for (size_t i = 1; i < std::min(need, size); ++i) continues = continues && (data[i] & 0xC0) == 0x80;
+  if (size < need && !final && continues) return needMore();
+  std::string text(data, std::min(need, size));
   size_t pos = 0;
-  int32_t cp = decodeUtf8(text, pos);
-  if (cp < 0) return skip(1);
+  int32_t cp = size < need || !continues ? -1 : decodeUtf8(text, pos);
+  if (cp < 0) return g_meta ? key(1, meta(b)) : skip(size < need ? size : 1);  // a meta byte
+  if (g_meta && cp <= 0xFF) return key(pos, meta(static_cast<uint32_t>(cp)));
   int ch = unicodeToCp437(static_cast<uint32_t>(cp));
   if (ch < 0x80) return skip(pos);  // pictures of controls are not typed
   return key(pos, make(0, static_cast<uint8_t>(ch)));

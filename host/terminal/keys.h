@@ -38,6 +38,19 @@ struct Decoded {
 // sequence is taken for what it can be. Unknown sequences are skipped whole.
 Decoded decodeKey(const char* data, size_t size, bool final);
 
+// Meta characters: a byte 0x80..0xFF, or its UTF-8 form U+0080..U+00FF, as Alt with
+// the key of its low seven bits (xterm's 8-bit input sends Alt-L as 0xEC, "ì" in a UTF-8
+// locale). On by default; off, those are typed characters.
+void setMetaCharacters(bool on);
+
+// A command prefix for terminals that do not pass Alt: after the key typing `prefix`
+// (a control character, 0 = none), the next key is read with Alt, and the prefix
+// twice types the prefix once. armed carries the state between keys. False when the
+// key is taken by the prefix and goes nowhere.
+bool applyCommandPrefix(KeyCode& key, uint8_t prefix, bool& armed);
+// The key with Alt held: Alt plus a letter, Alt-F1, Alt-arrows...
+KeyCode withAlt(KeyCode key);
+
 // Sequences the terminal description names (terminfo), tried before the built-in ones.
 void addKeySequence(const std::string& sequence, KeyCode key);
 void clearKeySequences();

@@ -37,10 +37,12 @@ TerminalCaps ansiCaps() {
   c.reset = "\x1b[0m";
   c.bold = "\x1b[1m";
   c.reverse = "\x1b[7m";
+  c.blink = "\x1b[5m";
   for (int i = 0; i < 8; ++i) {
     c.foreground[i] = "\x1b[3" + std::to_string(kAnsi[i]) + "m";
     c.foreground[i + 8] = "\x1b[9" + std::to_string(kAnsi[i]) + "m";
     c.background[i] = "\x1b[4" + std::to_string(kAnsi[i]) + "m";
+    c.background[i + 8] = "\x1b[10" + std::to_string(kAnsi[i]) + "m";
   }
   c.hideCursor = "\x1b[?25l";
   c.showCursor = "\x1b[?25h";
@@ -65,12 +67,13 @@ bool ScreenRenderer::changed(const uint8_t* video, int mode, int cursorRow, int 
 }
 
 void ScreenRenderer::setAttribute(uint8_t attr, int mode, std::string& out) {
-  if (mode == 7) attr = monoAsColour(attr);
-  attr &= 0x7F;  // bit 7 (blink) is not shown
+  bool blink = attr & 0x80;
+  if (mode == 7) attr = static_cast<uint8_t>(monoAsColour(attr) | (attr & 0x80));
   if (attr == drawnAttr_) return;
   drawnAttr_ = attr;
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  int fg = attr & 0x0F, bg = (attr >> 4) & (iceColors_ ? 0x0F : 0x07);
   out += caps_.reset;
+  if (blink && !iceColors_) out += caps_.blink;
   if (caps_.foreground[7].empty()) {  // no colours: brightness and reverse only
     if (fg & 8) out += caps_.bold;
     if (bg != 0) out += caps_.reverse;
@@ -81,7 +84,7 @@ void ScreenRenderer::setAttribute(uint8_t attr, int mode, std::string& out) {
     fg &= 7;
   }
   out += caps_.foreground[fg];
-  out += caps_.background[bg];
+  out += caps_.background[caps_.background[bg].empty() ? bg & 7 : bg];
 }
 
 bool ScreenRenderer::render(const uint8_t* video, int mode, int cursorRow, int cursorColumn,

@@ -9,9 +9,9 @@ namespace host {
 
 struct TerminalCaps {
   std::vector<std::string> cursorAddress;   // per cell, row-major, 80 x 25
-  std::string reset, bold, reverse;
+  std::string reset, bold, reverse, blink;
   std::string foreground[16];               // by PC colour; empty bright ones: bold instead
-  std::string background[8];
+  std::string background[16];               // bright ones for iCE colours; empty: not bright
   std::string hideCursor, showCursor;
   std::string normalShape, blockShape;      // underline and block cursor (may be empty)
   std::string defaultShape;                 // back to the terminal's own cursor at exit
@@ -26,7 +26,10 @@ TerminalCaps ansiCaps();
 
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(const TerminalCaps& caps) : caps_(caps) {}
+  // iceColors: the attribute's blink bit selects a bright background (as BBS art drawn
+  // for it expects) instead of blinking.
+  explicit ScreenRenderer(const TerminalCaps& caps, bool iceColors = false)
+      : caps_(caps), iceColors_(iceColors) {}
   void invalidate() { valid_ = false; }   // the next render clears and draws everything
   // True when the screen or the cursor differs from what was last drawn.
   bool changed(const uint8_t* video, int mode, int cursorRow, int cursorColumn,
@@ -40,6 +43,7 @@ class ScreenRenderer {
   void setAttribute(uint8_t attr, int mode, std::string& out);
 
   TerminalCaps caps_;
+  bool iceColors_;
   bool valid_ = false;
   uint8_t shadow_[80 * 25 * 2] = {};
   int drawnAttr_ = -1;

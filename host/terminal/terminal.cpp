@@ -13,6 +13,7 @@
 
 #include "host/terminal/glyphs.h"
 #include "host/terminal/keys.h"
+#include "host/options.h"
 #include "host/poller.h"
 #include "host/terminal/screen_renderer.h"
 #include "host/terminal/terminfo.h"
@@ -38,6 +39,8 @@ struct State {
   std::string pending;
   uint64_t lastInputUs = 0, nextRenderUs = 0, nextInputUs = 0;
   uint32_t inputSeen = 0;  // pc::hostInputCount() when the terminal was last read
+  uint8_t commandKey = 0;  // the command prefix (--command-key), 0 for none
+  bool prefixArmed = false;
   std::string emergency;  // written by the signal path; built once at start
 };
 State g;
@@ -134,8 +137,12 @@ void decodeInput(uint64_t now) {
     Decoded d = decodeKey(g.pending.data(), g.pending.size(), final);
     if (d.kind == Decode::NeedMore) break;
     if (d.kind == Decode::Key) {
-      if (!pc::pushKey(d.key.scan, d.key.character)) break;
-      pc::setShiftFlags(d.key.shift & (pc::kCtrl | pc::kAlt));
+      bool armed = g.prefixArmed;
+      if (applyCommandPrefix(d.key, g.commandKey, armed)) {
+        if (!pc::pushKey(d.key.scan, d.key.character)) break;
+        pc::setShiftFlags(d.key.shift & (pc::kCtrl | pc::kAlt));
+      }
+      g.prefixArmed = armed;
     }
     g.pending.erase(0, d.length);
   }
@@ -209,7 +216,7 @@ void printFarewell() {
 
 }  // namespace
 
-bool startTerminal(std::string& error) {
+bool startTerminal(const Options& options, std::string& error) {
   if (g.active) return true;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "standard input and output are not a terminal (--headless runs without one)";
@@ -230,7 +237,11 @@ bool startTerminal(std::string& error) {
   g.raw.c_cc[VTIME] = 0;
   g.caps = ansiCaps();
   loadTerminfoCaps(g.caps);
-  g.renderer = std::make_unique<ScreenRenderer>(g.caps);
+  g.renderer = std::make_unique<ScreenRenderer>(g.caps, options.iceColors);
+  setMetaCharacters(options.metaCharacters);
+  g.commandKey = options.commandKey;
+  g.prefixArmed = false;
+  pc::setCommandPrefixKey(options.commandKey);
   g.emergency = g.caps.reset + g.caps.defaultShape + g.caps.showCursor + g.caps.keypadOff +
                 g.caps.leaveScreen;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g.raw);

@@ -7,9 +7,12 @@
 
 namespace host {
 
+struct Options;
+
 // Takes over standard input and output; false with error set when they are not a
-// terminal.
-bool startTerminal(std::string& error);
+// terminal. The options give the key reading (meta characters, the command prefix)
+// and iCE colours.
+bool startTerminal(const Options& options, std::string& error);
 // Draws the last screen, restores the terminal and prints what the program left on
 // the screen's first rows (its farewell) below the user's own screen. Idempotent.
 void stopTerminal();

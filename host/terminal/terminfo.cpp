@@ -44,12 +44,15 @@ bool loadTerminfoCaps(TerminalCaps& c) {
   take(c.reset, "sgr0");
   take(c.bold, "bold");
   take(c.reverse, "rev");
+  c.blink.clear();
+  take(c.blink, "blink");
   int colours = tigetnum("colors");
   if (cap("setaf") && colours >= 8) {
     for (int i = 0; i < 8; ++i) {
       c.foreground[i] = param("setaf", kAnsi[i]);
       c.foreground[i + 8] = colours >= 16 ? param("setaf", kAnsi[i] + 8) : "";
       c.background[i] = param("setab", kAnsi[i]);
+      c.background[i + 8] = colours >= 16 ? param("setab", kAnsi[i] + 8) : "";
     }
   } else if (colours < 8) {
     for (std::string& s : c.foreground) s.clear();

@@ -16,5 +16,7 @@ void setKeySource(void (*source)());
 // Called when readKey finds the buffer empty and is about to wait, so the screen can be
 // brought up to date at once.
 void setKeyWaitHook(void (*hook)());
+// What commandPrefixKey() tells the program (the host's keyboard does the prefixing).
+void setCommandPrefixKey(uint8_t key);
 
 }  // namespace pc

@@ -31,4 +31,8 @@ class Line {
   virtual const char* describe() const { return ""; }
 };
 
+// The terminal the program says it emulates now (pc/terminal_name.h); "UNKNOWN" when
+// it has said nothing.
+const char* terminalName();
+
 }  // namespace pc

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,20 +46,85 @@ const Case kCases[] = {
     {"\x1b[7~", 0x4700}, {"\x1b[8~", 0x4F00}, {"\x1bOd", 0x7300}, {"\x1b[11^", 0x5E00},
     {"\x1b[7^", 0x7700},
     // Alt with a sequence behind Esc
-    {"\x1b\x1b[A", 0x9800}, {"\x1b\x1bOP", 0x6800},
-    // UTF-8 text taken into code page 437
-    {"\xc3\xa9", 0x0082}, {"\xc3\x87", 0x0080}, {"\xe2\x96\x91", 0x00B0},
+    {"\x1b\x1b[A", 0x9800}, {"\x1b\x1bOP", 0x6800}, {"\x1b\x1b[1;5D", 0x9B00},
+    // xterm's 8-bit input (meta characters) and its UTF-8 form: Alt-L, Alt-X, Alt-1,
+    // Alt-Enter, Alt-D
+    {"\xec", 0x2600}, {"\xf8", 0x2D00}, {"\xb1", 0x7800}, {"\x8d", 0x1C00}, {"\xe4", 0x2000},
+    {"\xc3\xac", 0x2600}, {"\xc3\xb8", 0x2D00}, {"\xc2\xb1", 0x7800}, {"\xc2\x8d", 0x1C00},
+    // characters past U+00FF are text still
+    {"\xe2\x96\x91", 0x00B0},
 };
 
-TEST(KeyDecoder, SequencesGiveBiosKeys) {
-  for (const Case& c : kCases) {
-    std::string bytes = c.bytes;
+// With meta characters off (--no-meta8): UTF-8 text taken into code page 437.
+const Case kTextCases[] = {
+    {"\xc3\xa9", 0x0082}, {"\xc3\x87", 0x0080}, {"\xe2\x96\x91", 0x00B0}, {"\xc3\xac", 0x008D},
+};
+
+void expectKeys(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    std::string bytes = c->bytes;
     host::Decoded d = host::decodeKey(bytes.data(), bytes.size(), true);
     ASSERT_EQ(d.kind, host::Decode::Key) << testing::PrintToString(bytes);
     EXPECT_EQ(d.length, bytes.size()) << testing::PrintToString(bytes);
-    EXPECT_EQ(d.key.bios(), c.bios) << testing::PrintToString(bytes) << " gave 0x" << std::hex
-                                    << d.key.bios();
+    EXPECT_EQ(d.key.bios(), c->bios) << testing::PrintToString(bytes) << " gave 0x" << std::hex
+                                     << d.key.bios();
   }
+}
+
+TEST(KeyDecoder, SequencesGiveBiosKeys) {
+  expectKeys(std::begin(kCases), std::end(kCases));
+  host::setMetaCharacters(false);
+  expectKeys(std::begin(kTextCases), std::end(kTextCases));
+  // An 8-bit byte that is no UTF-8 is dropped then, not typed.
+  EXPECT_EQ(host::decodeKey("\xf8", 1, true).kind, host::Decode::Skip);
+  host::setMetaCharacters(true);
+}
+
+TEST(KeyDecoder, AMetaByteIsNotTakenForTheStartOfAUtf8Character) {
+  // 0xEC starts a three-byte character: it waits, then is Alt-L when nothing follows or
+  // what follows cannot continue it.
+  EXPECT_EQ(host::decodeKey("\xec", 1, false).kind, host::Decode::NeedMore);
+  host::Decoded d = host::decodeKey("\xecx", 2, false);
+  EXPECT_EQ(d.key.bios(), 0x2600);
+  EXPECT_EQ(d.length, 1u);
+  EXPECT_EQ(host::decodeKey("\xc3", 1, true).key.bios(), 0x2E00);  // Alt-C
+  EXPECT_EQ(host::decodeKey("\xf8", 1, true).key.shift & 0x08, 0x08);
+}
+
+// Ctrl-A as the command prefix: a sequence of typed keys and what reaches the program.
+TEST(KeyDecoder, CommandPrefixGivesAltToTheNextKey) {
+  struct PrefixCase {
+    const char* typed;
+    std::vector<uint16_t> keys;
+  };
+  const PrefixCase cases[] = {
+      {"\x01x", {0x2D00}},                    // Alt-X
+      {"\x01X", {0x2D00}},
+      {"\x01\x01", {0x1E01}},                // one Ctrl-A
+      {"\x01\x01x", {0x1E01, 0x2D78}},       // ... and then an x
+      {"a\x01hb", {0x1E61, 0x2300, 0x3062}},  // Alt-H between letters
+      {"\x01\x1bOP", {0x6800}},              // Alt-F1
+      {"\x01\x1b[5~", {0x9900}},             // Alt-PgUp
+      {"\x01\r", {0x1C00}},                  // Alt-Enter
+      {"\x01", {}},                           // waits for its key
+  };
+  for (const PrefixCase& c : cases) {
+    std::string input = c.typed;
+    std::vector<uint16_t> keys;
+    bool armed = false;
+    for (size_t pos = 0; pos < input.size();) {
+      host::Decoded d = host::decodeKey(input.data() + pos, input.size() - pos, true);
+      ASSERT_EQ(d.kind, host::Decode::Key);
+      pos += d.length;
+      if (host::applyCommandPrefix(d.key, 0x01, armed)) keys.push_back(d.key.bios());
+    }
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(input);
+  }
+  // Without a prefix Ctrl-A is an ordinary key.
+  host::KeyCode k = host::charKey(0x01);
+  bool armed = false;
+  EXPECT_TRUE(host::applyCommandPrefix(k, 0, armed));
+  EXPECT_EQ(k.bios(), 0x1E01);
 }
 
 TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
@@ -75,6 +142,7 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
   EXPECT_EQ(host::decodeKey("\x1b[", 2, true).key.bios(), 0x1A00);
   // An incomplete UTF-8 character waits too.
   EXPECT_EQ(host::decodeKey("\xc3", 1, false).kind, Decode::NeedMore);
+  EXPECT_EQ(host::decodeKey("\xe2\x96", 2, false).kind, Decode::NeedMore);
 }
 
 TEST(KeyDecoder, KeysFollowingEachOtherAndUnknownSequences) {

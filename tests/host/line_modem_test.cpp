@@ -15,6 +15,7 @@
 #include "host/lines/dial_table.h"
 #include "host/lines/modem.h"
 #include "host/lines/lines.h"
+#include "pc/terminal_name.h"
 #include "support/lines_loopback.h"
 #include "support/temp_dir.h"
 
@@ -229,11 +230,12 @@ TEST(ModemCall, TelnetNegotiatesBinaryAndIsByteExactBothWays) {
   std::string offer = iac({IAC, WILL, BINARY, IAC, DO, BINARY, IAC, DO, SGA});
   EXPECT_EQ(readBytes(peer, offer.size(), *m.driver), offer);
 
-  // The server agrees, offers echo, and asks for options we refuse.
+  // The server agrees, offers echo, and asks for options we refuse (its own window
+  // size, a line mode).
   writeAll(peer, iac({IAC, DO, BINARY, IAC, WILL, BINARY, IAC, WILL, SGA, IAC, WILL, ECHO,
-                      IAC, DO, TTYPE, IAC, WILL, NAWS, IAC, SB, TTYPE, 1, IAC, SE}));
+                      IAC, WILL, NAWS, IAC, DO, 34}));
   m.driver->run(30);
-  std::string replies = iac({IAC, DO, ECHO, IAC, WONT, TTYPE, IAC, DONT, NAWS});
+  std::string replies = iac({IAC, DO, ECHO, IAC, DONT, NAWS, IAC, WONT, 34});
   EXPECT_EQ(readBytes(peer, replies.size(), *m.driver), replies);
   EXPECT_EQ(m.driver->take(), "");  // negotiation is not data
 
@@ -248,6 +250,55 @@ TEST(ModemCall, TelnetNegotiatesBinaryAndIsByteExactBothWays) {
   EXPECT_EQ(readBytes(peer, 2, *m.driver), iac({IAC, 243}));
   close(peer);
   EXPECT_TRUE(m.driver->waitFor("\r\nNO CARRIER\r\n"));
+}
+
+namespace {
+const char* g_terminalName = "ANSI";
+}  // namespace
+
+// A BBS that detects the terminal: the type the program names at each question, and the
+// PC's screen size once the window-size option is on.
+TEST(ModemCall, TelnetTellsTerminalTypeAtEachQuestionAndTheWindowSize) {
+  pc::setTerminalNameSource([] { return g_terminalName; });
+  TcpListener server;
+  Modem m;
+  int peer = m.call("127.0.0.1:" + std::to_string(server.port()), server);
+  ASSERT_GE(peer, 0);
+  readBytes(peer, 9, *m.driver);
+  const std::string send = iac({IAC, SB, TTYPE, 1, IAC, SE});
+  // A question before the option is agreed gets no answer.
+  writeAll(peer, send + iac({IAC, DO, TTYPE, IAC, DO, NAWS}) + send);
+  std::string expect = iac({IAC, WILL, TTYPE, IAC, WILL, NAWS, IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE,
+                            IAC, SB, TTYPE, 0}) + "ANSI" + iac({IAC, SE});
+  EXPECT_EQ(readBytes(peer, expect.size(), *m.driver), expect);
+
+  struct Case {
+    const char* name;
+    std::string question;
+    std::string answer;
+  };
+  const std::string is = iac({IAC, SB, TTYPE, 0}), se = iac({IAC, SE});
+  const Case cases[] = {
+      {"VT100", send, is + "VT100" + se},             // the type changed during the call
+      {"VT52", iac({IAC, SB, TTYPE, 0, 'X', IAC, SE}) + send, is + "VT52" + se},  // an IS from it is no question
+      {"DUMB", iac({IAC, SB, TTYPE, 1, 1, IAC, IAC, IAC, SE}) + send, is + "DUMB" + se},  // a long one neither
+      {"A\xff" "B\x01", send, is + "A?B?" + se},          // no IAC or control goes out in a name
+      {"", send, is + "UNKNOWN" + se},
+  };
+  for (const Case& c : cases) {
+    g_terminalName = c.name;
+    writeAll(peer, c.question);
+    EXPECT_EQ(readBytes(peer, c.answer.size(), *m.driver), c.answer) << c.name;
+  }
+  const std::string longName(60, 'V');  // longer than a reply may be: cut
+  g_terminalName = longName.c_str();
+  writeAll(peer, send);
+  std::string cut = is + std::string(40, 'V') + se;
+  EXPECT_EQ(readBytes(peer, cut.size(), *m.driver), cut);
+  m.driver->run(30);
+  EXPECT_EQ(m.driver->take(), "");
+  pc::setTerminalNameSource(nullptr);
+  close(peer);
 }
 
 TEST(ModemCall, TelnetWithoutBinarySendsCrNulAndDropsNulAfterCr) {
@@ -382,10 +433,10 @@ TEST(ModemAnswer, RingsAnswersWithAtaAndAutoAnswersAfterS0Rings) {
   ASSERT_TRUE(m.driver->waitFor("\r\nRING\r\n\r\nCONNECT 115200\r\n"));
   // This caller speaks telnet: its negotiation is answered, not passed on.
   m.driver->take();
-  writeAll(caller, iac({IAC, DO, BINARY, IAC, DO, TTYPE}) + "hi");
+  writeAll(caller, iac({IAC, DO, BINARY, IAC, DO, 34}) + "hi");
   ASSERT_TRUE(m.driver->waitFor("hi"));
   EXPECT_EQ(m.driver->take(), "");
-  EXPECT_EQ(readBytes(caller, 6, *m.driver), iac({IAC, WILL, BINARY, IAC, WONT, TTYPE}));
+  EXPECT_EQ(readBytes(caller, 6, *m.driver), iac({IAC, WILL, BINARY, IAC, WONT, 34}));
   close(caller);
 }
 

@@ -36,6 +36,32 @@ TEST(Options, DefaultsWhenNoneGiven) {
   EXPECT_FALSE(o.headless);
   EXPECT_EQ(o.home, "");
   EXPECT_EQ(o.timeoutSeconds, 0);
+  EXPECT_TRUE(o.metaCharacters);
+  EXPECT_EQ(o.commandKey, 0);
+  EXPECT_FALSE(o.iceColors);
+}
+
+TEST(Options, KeyAndColourOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool meta;
+    uint8_t commandKey;
+    bool ice;
+  };
+  const Case cases[] = {
+      {{"--no-meta8"}, false, 0, false},
+      {{"--command-key", "^A"}, true, 1, false},
+      {{"--command-key=^b", "--ice-colors"}, true, 2, true},
+      {{"--command-key", "^Z", "--command-key", "none"}, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    Parsed p = parse(c.args);
+    ASSERT_TRUE(p.ok) << c.args[0];
+    EXPECT_TRUE(p.rest.empty());
+    EXPECT_EQ(host::options().metaCharacters, c.meta) << c.args[0];
+    EXPECT_EQ(host::options().commandKey, c.commandKey) << c.args[0];
+    EXPECT_EQ(host::options().iceColors, c.ice) << c.args[0];
+  }
 }
 
 TEST(Options, BothSpellingsAndEveryOption) {
@@ -66,7 +92,10 @@ TEST(Options, HelpAndVersionAskToExit) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(help.ok && help.exitNow);
   EXPECT_TRUE(version.ok && version.exitNow);
-  EXPECT_NE(out.find("--com1"), std::string::npos);
+  // Every option and switch is explained.
+  for (const char* name : {"--com1", "-J script", "-T hh:mm", "-D numbers", "--no-meta8",
+                           "--command-key ^A", "--ice-colors"})
+    EXPECT_NE(out.find(name), std::string::npos) << name;
   EXPECT_NE(out.find("Vortel Version 2.30"), std::string::npos);
 }
 
@@ -75,6 +104,8 @@ TEST(Options, BadOptionsAreRefused) {
       {"--bogus"},          {"--home"},           {"--com9", "pty"},      {"--com1="},
       {"--drive", "D:/x"},  {"--drive", "1=/x"},  {"--timeout", "0"},     {"--timeout=soon"},
       {"--headless=yes"},   {"--keys", "k.txt"},  // keys without --headless
+      {"--command-key", "A"}, {"--command-key", "^1"}, {"--command-key=^AB"}, {"--no-meta8=1"},
+      {"--command-key"},
   };
   testing::internal::CaptureStderr();
   for (const auto& args : kBad) EXPECT_FALSE(parse(args).ok) << args[0];

@@ -114,8 +114,8 @@ TEST_F(RendererTest, OnlyChangedCellsAreSent) {
 
 TEST_F(RendererTest, ColoursAndCursor) {
   render();
-  // Yellow on blue: bright foreground, PC blue is ANSI 4; bit 7 (blink) is ignored.
-  video[1] = 0x9E;
+  // Yellow on blue: bright foreground, PC blue is ANSI 4.
+  video[1] = 0x1E;
   std::string out = render(0, 1);
   EXPECT_NE(out.find("\x1b[0m\x1b[93m\x1b[44m"), std::string::npos) << out;
   // The cursor follows the BIOS cursor; start line 0x20 or row 25 hide it.
@@ -125,6 +125,51 @@ TEST_F(RendererTest, ColoursAndCursor) {
   EXPECT_NE(shown.find("\x1b[1 q"), std::string::npos);
   EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(render(25, 0, 6, 7).find("\x1b[?25l"), std::string::npos);
+}
+
+// The blink bit: blinking text, or with iCE colours the bright background, on a
+// terminal with 16 colours and on one whose description has only 8.
+TEST_F(RendererTest, BlinkBitBlinksOrSelectsTheBrightBackground) {
+  host::TerminalCaps eight = host::ansiCaps();
+  for (int i = 8; i < 16; ++i) eight.background[i].clear();
+  struct Case {
+    const char* what;
+    bool ice;
+    bool sixteen;
+    uint8_t attr;
+    const char* sgr;  // what the cell's attribute is drawn with
+  };
+  const Case cases[] = {
+      {"blinking yellow on blue", false, true, 0x9E, "\x1b[0m\x1b[5m\x1b[93m\x1b[44m"},
+      {"still yellow on blue", false, true, 0x1E, "\x1b[0m\x1b[93m\x1b[44m"},
+      {"iCE: yellow on bright blue", true, true, 0x9E, "\x1b[0m\x1b[93m\x1b[104m"},
+      {"iCE: white on bright white", true, true, 0xFF, "\x1b[0m\x1b[97m\x1b[107m"},
+      {"iCE: no bit, dark background", true, true, 0x1E, "\x1b[0m\x1b[93m\x1b[44m"},
+      {"iCE on 8 colours: the dark one", true, false, 0x9E, "\x1b[0m\x1b[93m\x1b[44m"},
+  };
+  for (const Case& c : cases) {
+    host::ScreenRenderer r(c.sixteen ? host::ansiCaps() : eight, c.ice);
+    std::string out;
+    r.render(video, 3, 0, 0, 6, 7, out);
+    video[1] = c.attr;
+    out.clear();
+    ASSERT_TRUE(r.render(video, 3, 0, 0, 6, 7, out)) << c.what;
+    EXPECT_NE(out.find(std::string("\x1b[1;1H") + c.sgr + " "), std::string::npos)
+        << c.what << ": " << testing::PrintToString(out);
+    if (c.ice) {
+      EXPECT_EQ(out.find("\x1b[5m"), std::string::npos) << c.what;
+    }
+    video[1] = 0x07;
+  }
+  // A change of the blink bit alone is a change to draw.
+  host::ScreenRenderer r(host::ansiCaps());
+  std::string out;
+  r.render(video, 3, 0, 0, 6, 7, out);
+  video[1] = 0x87;
+  out.clear();
+  EXPECT_TRUE(r.render(video, 3, 0, 0, 6, 7, out));
+  EXPECT_NE(out.find("\x1b[5m"), std::string::npos);
+  video[1] = 0x07;
 }
 
 }  // namespace

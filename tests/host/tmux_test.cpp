@@ -33,6 +33,9 @@ class TmuxTerminal : public testing::Test {
   testsupport::TempDir scratch{"tmux_term"};
   fs::path dir;
 
+  // This test types letters past U+007F, so those are no meta characters here.
+  virtual std::string vortelOptions() const { return "--no-meta8"; }
+
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     dir = scratch.path();
@@ -41,7 +44,8 @@ class TmuxTerminal : public testing::Test {
     config.defaultPhoneEntry.terminalType = 0;
     harness::prepareHome((dir / "home").string(), config);
     // After vortel ends, the pane shows its exit status and the terminal modes.
-    std::string inner = "'" VORTEL_BIN_DIR "/vortel' --home '" + dir.string() +
+    std::string inner = "SHELL=/bin/sh PS1='PROMPT> ' '" VORTEL_BIN_DIR "/vortel' " + vortelOptions() +
+                        " --home '" + dir.string() +
                         "/home' --com1 exec:cat; echo EXIT=$?; stty -a | tr ' ' '\\n' | "
                         "grep -x -e icanon -e -icanon; exec sleep 60";
     std::string command = tmux("new-session -d -s main -x 100 -y 30 \"" + inner + "\"");
@@ -54,15 +58,16 @@ class TmuxTerminal : public testing::Test {
   std::string tmux(const std::string& args) const { return "tmux -L " + socket + " -f /dev/null " + args; }
   void send(const std::string& args) { std::system(tmux("send-keys -t main " + args).c_str()); }
   std::string pane() { return output(tmux("capture-pane -p -t main")); }
-  // Waits up to `ms` for text to appear in the pane.
-  bool shows(const std::string& text, int ms = 5000) {
+  // Waits up to `ms` for text to appear in the pane (long enough for a sanitizer build
+  // on a busy machine; a passing test does not wait for it).
+  bool shows(const std::string& text, int ms = 15000) {
     for (int waited = 0;; waited += 50) {
       if (pane().find(text) != std::string::npos) return true;
       if (waited >= ms) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  bool gone(const std::string& text, int ms = 5000) {
+  bool gone(const std::string& text, int ms = 15000) {
     for (int i = 0; i < ms / 50; ++i) {
       if (pane().find(text) == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -134,6 +139,57 @@ TEST_F(TmuxTerminal, KeysReachTheLineAndTheScreenShowsIt) {
   EXPECT_TRUE(shows("EXIT=0")) << pane();
   EXPECT_TRUE(shows("Thank you for using Vortel!")) << pane();
   EXPECT_TRUE(shows("\nicanon")) << pane();
+}
+
+// A terminal or multiplexer that does not pass Alt: the meta characters of 8-bit input
+// in their UTF-8 form, and Ctrl-A as the command prefix.
+class TmuxCommandKey : public TmuxTerminal {
+ protected:
+  std::string vortelOptions() const override { return "--command-key ^A"; }
+};
+
+TEST_F(TmuxCommandKey, CtrlAThenAKeyIsAltAndMetaCharactersAreAltToo) {
+  startTerminal();
+  if (HasFatalFailure()) return;
+  // The terminal loop runs once what is typed comes back from the line.
+  send("-l 'ready'");
+  ASSERT_TRUE(shows("ready")) << pane();
+  send("C-a x");
+  ASSERT_TRUE(shows("Exit from Vortel?")) << pane();
+  send("n");
+  ASSERT_TRUE(gone("Exit from Vortel?")) << pane();
+  // xterm's 8-bit input in a UTF-8 locale: Alt-X arrives as "\xc3\xb8".
+  send("-l '\xc3\xb8'");
+  ASSERT_TRUE(shows("Exit from Vortel?")) << pane();
+  send("n");
+  ASSERT_TRUE(gone("Exit from Vortel?")) << pane();
+  // Ctrl-A twice is one Ctrl-A on the line: cat sends it back and TTY draws code 1.
+  send("-l 'a'");
+  send("C-a C-a");
+  send("-l 'b'");
+  EXPECT_TRUE(shows("a\xe2\x98\xba" "b")) << pane();
+  // The help screen names the prefix on its last line.
+  send("F1");
+  ASSERT_TRUE(shows("Vortel Commands")) << pane();
+  EXPECT_TRUE(shows("Command key ^A: ^A then a key = Alt-key, ^A twice = ^A")) << pane();
+  send("Escape");
+  ASSERT_TRUE(gone("Vortel Commands")) << pane();
+
+  // Alt-O: the shell's prompt starts on a line of its own.
+  send("C-a o");
+  ASSERT_TRUE(shows("PROMPT>")) << pane();
+  std::string screen = pane();
+  EXPECT_NE(screen.find("Type EXIT to return to Vortel\nPROMPT>"), std::string::npos) << screen;
+  send("-l exit");
+  send("Enter");
+  ASSERT_TRUE(gone("PROMPT>")) << pane();
+
+  send("C-a x");
+  ASSERT_TRUE(shows("Exit from Vortel?")) << pane();
+  send("y");
+  ASSERT_TRUE(shows("Hang Up Modem?")) << pane();
+  send("n");
+  EXPECT_TRUE(shows("EXIT=0")) << pane();
 }
 
 }  // namespace
