@@ -2,9 +2,9 @@
 // the rest is what the remote sends (each 0xFE switches the carrier instead). The
 // script runs as the terminal loop runs it, on the virtual clock, for a bounded number
 // of hook calls and at most five minutes of virtual time: then the remote hangs up and
-// the user presses Esc, which ends any transfer or wait still running. A key arrives
-// when a blocking command has waited two seconds, and again every two seconds while it
-// still waits. The interpreter's state stays within its bounds, and a script that ends
+// the user presses Esc, which ends a transfer still running. A key arrives when a
+// blocking command has waited two seconds, and again every two seconds while it still
+// waits. The interpreter's state stays within its bounds, and a script that ends
 // leaves no file, labels or return positions behind.
 #include <cstddef>
 #include <cstdint>
