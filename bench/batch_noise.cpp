@@ -37,8 +37,7 @@ void runOnce(const fs::path& dir, int protocol, bool weSend, const std::string& 
   std::string farEnd;
   if (protocol == kProtocolYmodem) {
     // lrzsz is the far end: it sends from UP or receives into DL.
-    farEnd = "exec:cd '" + (weSend ? down : up).string() + "' && exec " + bench::binDirectory() + "/linesim " + line +
-             " --report '" + report + "' -- " + (weSend ? "rb -b" : "sb -k f.bin") + " 2>/dev/null";
+    farEnd = bench::linesimFarEnd(weSend ? down : up, line, report, weSend ? "rb -b" : "sb -k f.bin");
   } else {
     transferpeer::Role far{protocol, !weSend, weSend ? down.string() + "/" : (up / "f.bin").string()};
     farEnd = transferpeer::peerWiring(far, line + " --report '" + report + "'");
@@ -48,10 +47,7 @@ void runOnce(const fs::path& dir, int protocol, bool weSend, const std::string& 
   setCurrentLineSpeed(115200);
   transferpeer::Role near{protocol, weSend, weSend ? (up / "f.bin").string() : down.string() + "/"};
   int result = transferpeer::runRole(near);
-  waitTransmitterIdle();
-  for (int i = 0; i < 3000 && bench::readWhole(report).find('\n') == std::string::npos; ++i) pc::delayMs(10);
-  bench::closeCom1();
-  std::string text = bench::readWhole(report);
+  std::string text = bench::finishWithReport(report, 30000);
   tally.flips += static_cast<long>(bench::reportValue(text, "a_to_b_flipped") + bench::reportValue(text, "b_to_a_flipped"));
   bool same = bench::readWhole(down / "f.bin") == data;
   // Our sender cannot know what the far end kept: its success must be right too.

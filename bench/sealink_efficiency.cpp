@@ -38,11 +38,7 @@ double pairRun(const fs::path& dir, const std::string& line, int protocol, const
   auto start = std::chrono::steady_clock::now();
   int result = transferpeer::runRole(near);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  waitTransmitterIdle();
-  for (int i = 0; i < 3000 && bench::readWhole(dir / "report.txt").find('\n') == std::string::npos; ++i)
-    pc::delayMs(10);
-  bench::closeCom1();
-  std::string report = bench::readWhole(dir / "report.txt");
+  std::string report = bench::finishWithReport(dir / "report.txt", 30000);
   fs::remove(dir / "report.txt");
   std::string got = bench::readWhole(down / "f.bin");
   bool intact = batch ? got == data : got.compare(0, data.size(), data) == 0;

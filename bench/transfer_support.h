@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_support.h"
+
 namespace bench {
 
 // build/bin of this build tree (the benchmarks live in build/bench).
@@ -34,6 +36,23 @@ inline std::string randomData(size_t n, unsigned seed) {
 inline double reportValue(const std::string& report, const std::string& key) {
   size_t at = report.find(" " + key + "=");
   return at == std::string::npos ? -1 : std::stod(report.substr(at + key.size() + 2));
+}
+
+// COM1's far end: `program` run in `dir` behind the line simulator with `line`, which
+// writes its report line to `report` once the program has ended.
+inline std::string linesimFarEnd(const std::filesystem::path& dir, const std::string& line,
+                                 const std::filesystem::path& report, const std::string& program) {
+  return "exec:cd '" + dir.string() + "' && exec " + binDirectory() + "/linesim " + line + " --report '" +
+         report.string() + "' -- " + program + " 2>/dev/null";
+}
+
+// After a transfer: once the last byte has left the UART, waits up to `waitMs` for the
+// simulator's report, closes COM1 and returns the report.
+inline std::string finishWithReport(const std::filesystem::path& report, int waitMs) {
+  waitTransmitterIdle();
+  for (int i = 0; i < waitMs / 10 && readWhole(report).find('\n') == std::string::npos; ++i) pc::delayMs(10);
+  closeCom1();
+  return readWhole(report);
 }
 
 // A scratch directory under /tmp, removed at the end.

@@ -31,8 +31,7 @@ double vortelRun(const fs::path& dir, bool send, bool oneK, const std::string& d
   if (send) std::ofstream(local, std::ios::binary) << data;
   else std::ofstream(peer / "f.bin", std::ios::binary) << data;
   std::string program = send ? "rx -c -b f.bin" : (oneK ? "sx -k f.bin" : "sx f.bin");
-  std::string farEnd = "exec:cd '" + peer.string() + "' && exec " + bench::binDirectory() + "/linesim " + kLine +
-                       " --report ../vortel-report.txt -- " + program + " 2>/dev/null";
+  std::string farEnd = bench::linesimFarEnd(peer, kLine, dir / "vortel-report.txt", program);
   std::unique_ptr<pc::Line> line = bench::openCom1("xmodem_efficiency", farEnd);
   if (!line) return -1;
   setCurrentLineSpeed(115200);
@@ -41,10 +40,7 @@ double vortelRun(const fs::path& dir, bool send, bool oneK, const std::string& d
   auto start = std::chrono::steady_clock::now();
   int result = send ? xmodemSend(path, oneK) : xmodemReceive(path, oneK);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  waitTransmitterIdle();
-  for (int i = 0; i < 500 && bench::readWhole(dir / "vortel-report.txt").find('\n') == std::string::npos; ++i)
-    pc::delayMs(10);
-  bench::closeCom1();
+  bench::finishWithReport(dir / "vortel-report.txt", 5000);
   fs::remove(dir / "vortel-report.txt");
   std::string got = bench::readWhole(send ? peer / "f.bin" : local);
   bool intact = result == 0 && got.size() >= data.size() && got.compare(0, data.size(), data) == 0;

@@ -32,20 +32,16 @@ int main(int argc, char** argv) {
       fs::path local = peer / "local.bin";
       if (send) std::ofstream(local, std::ios::binary) << data;
       else std::ofstream(peer / "f.bin", std::ios::binary) << data;
-      std::string farEnd = "exec:cd '" + peer.string() + "' && exec " + bench::binDirectory() +
-                           "/linesim --rate 115200 --latency-ms 20 --ber " + ber + " --seed " + std::to_string(run) +
-                           " --report report.txt -- " + (send ? "rx -c -b f.bin" : "sx -k f.bin") + " 2>/dev/null";
+      std::string farEnd =
+          bench::linesimFarEnd(peer, "--rate 115200 --latency-ms 20 --ber " + ber + " --seed " + std::to_string(run),
+                               peer / "report.txt", send ? "rx -c -b f.bin" : "sx -k f.bin");
       std::unique_ptr<pc::Line> line = bench::openCom1("xmodem_noise", farEnd);
       if (!line) return 1;
       setCurrentLineSpeed(115200);
       char path[256];
       std::snprintf(path, sizeof path, "%s", local.c_str());
       int result = send ? xmodemSend(path, true) : xmodemReceive(path, true);
-      waitTransmitterIdle();
-      for (int i = 0; i < 1500 && bench::readWhole(peer / "report.txt").find('\n') == std::string::npos; ++i)
-        pc::delayMs(10);
-      bench::closeCom1();
-      std::string report = bench::readWhole(peer / "report.txt");
+      std::string report = bench::finishWithReport(peer / "report.txt", 15000);
       flips += static_cast<long>(bench::reportValue(report, "a_to_b_flipped") + bench::reportValue(report, "b_to_a_flipped"));
       std::string got = bench::readWhole(send ? peer / "f.bin" : local);
       bool same = got.size() >= data.size() && got.compare(0, data.size(), data) == 0 &&

@@ -29,8 +29,7 @@ double vortelRun(const fs::path& dir, bool send, const std::string& data) {
   fs::create_directories(peer);
   fs::create_directories(local);
   std::ofstream((send ? local : peer) / "f.bin", std::ios::binary) << data;
-  std::string farEnd = "exec:cd '" + peer.string() + "' && exec " + bench::binDirectory() + "/linesim " + kLine +
-                       " --report ../vortel-report.txt -- " + (send ? "rb -b" : "sb -k f.bin") + " 2>/dev/null";
+  std::string farEnd = bench::linesimFarEnd(peer, kLine, dir / "vortel-report.txt", send ? "rb -b" : "sb -k f.bin");
   std::unique_ptr<pc::Line> line = bench::openCom1("ymodem_efficiency", farEnd);
   if (!line) return -1;
   setCurrentLineSpeed(115200);
@@ -38,10 +37,7 @@ double vortelRun(const fs::path& dir, bool send, const std::string& data) {
   auto start = std::chrono::steady_clock::now();
   int result = send ? ymodemSend((local / "f.bin").c_str(), false) : ymodemReceive((local.string() + "/").c_str(), false);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  waitTransmitterIdle();
-  for (int i = 0; i < 1000 && bench::readWhole(dir / "vortel-report.txt").find('\n') == std::string::npos; ++i)
-    pc::delayMs(10);
-  bench::closeCom1();
+  bench::finishWithReport(dir / "vortel-report.txt", 10000);
   fs::remove(dir / "vortel-report.txt");
   std::string got = bench::readWhole((send ? peer : local) / "f.bin");
   if (result != 0 || got != data)

@@ -309,6 +309,19 @@ int receiveBlockBody(uint8_t* buffer, int expected, int length, bool crc, int& s
   return result;
 }
 
+bool keepGoodBlock(TransferFile* file, const uint8_t* block, int size, uint32_t& total, int64_t startSeconds,
+                   uint8_t& reply, int& expected, int& errors, int& status) {
+  if (!writeReceivedBlock(file, block, total, 0, size, startSeconds)) {
+    status = -kStatusFileError;
+    return false;
+  }
+  status = kStatusReceiving;
+  reply = kAck;
+  expected = (expected + 1) & 0xFF;
+  errors = 0;
+  return true;
+}
+
 bool replyToBadBlock(int result, uint8_t retry, uint8_t& reply, int& errors, int& status) {
   if (result == kBlockOutOfSequence || result == kBlockNumberMismatch || result == kBlockCheckFailed) {
     reply = retry;

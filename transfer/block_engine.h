@@ -60,6 +60,12 @@ int waitForBlockStart(int flags, uint8_t reply, int blockNumber, int& status, in
 // block results. A byte that does not come within its time ends the block as failed.
 int receiveBlockBody(uint8_t* buffer, int expected, int length, bool crc, int& status, int& errors);
 
+// After a good data block: writes it at the end of the file (total grows, progress shown
+// from startSeconds); the reply becomes ACK, `expected` the next block number and the
+// error count 0. False when the write failed; status then says so.
+bool keepGoodBlock(TransferFile* file, const uint8_t* block, int size, uint32_t& total, int64_t startSeconds,
+                   uint8_t& reply, int& expected, int& errors, int& status);
+
 // After a block that was not good: the reply becomes `retry` (asking for the block again)
 // or, for a repeat of the previous block, ACK, and the error count grows. False when the
 // result ends the transfer (too many timeouts, lost carrier); status then says why.

@@ -359,15 +359,8 @@ int sealinkReceive(const char* directory) {
       } else {
         int result = receiveBlockBody(buffer, expected, 128, crc, status, errors);
         if (result == kBlockGood) {
-          if (!writeReceivedBlock(file, buffer, total, 0, 128, start)) {
-            status = -kStatusFileError;
-            break;
-          }
-          status = kStatusReceiving;
-          reply = kAck;
           lastGood = expected;
-          expected = (expected + 1) & 0xFF;
-          errors = 0;
+          if (!keepGoodBlock(file, buffer, 128, total, start, reply, expected, errors, status)) break;
         } else if (!replyToBadBlock(result, badReply(), reply, errors, status)) {
           break;
         }

@@ -74,23 +74,8 @@ int xmodemReceive(char* path, bool oneK) {
       }
       int result = receiveBlockBody(buffer, expected, size, crc, status, errors);
       if (result == kBlockGood) {
-        if (!writeReceivedBlock(file, buffer, total, 0, size, start)) {
-          status = -kStatusFileError;
-          break;
-        }
-        status = kStatusReceiving;
-        reply = kAck;
-        expected = (expected + 1) & 0xFF;
-        errors = 0;
-      } else if (result == kBlockOutOfSequence || result == kBlockNumberMismatch ||
-                 result == kBlockCheckFailed) {
-        reply = crc ? kCrcStart : kNak;
-        ++errors;
-      } else if (result == kBlockRepeat) {
-        reply = kAck;  // acknowledged again, not written again
-        ++errors;
-      } else {
-        if (status >= 0) status = -kStatusTooManyErrors;
+        if (!keepGoodBlock(file, buffer, size, total, start, reply, expected, errors, status)) break;
+      } else if (!replyToBadBlock(result, crc ? kCrcStart : kNak, reply, errors, status)) {
         break;
       }
       if (errors > 9) {

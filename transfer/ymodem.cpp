@@ -178,14 +178,7 @@ int ymodemReceive(const char* directory, bool streaming) {
       int size = oneK ? 1024 : 128;
       int result = receiveBlockBody(buffer, expected, size, crc, status, errors);
       if (result == kBlockGood) {
-        if (!writeReceivedBlock(file, buffer, total, 0, size, startTime)) {
-          status = -kStatusFileError;
-          break;
-        }
-        status = kStatusReceiving;
-        reply = kAck;
-        expected = (expected + 1) & 0xFF;
-        errors = 0;
+        if (!keepGoodBlock(file, buffer, size, total, startTime, reply, expected, errors, status)) break;
       } else if (!replyToBadBlock(result, start, reply, errors, status)) {
         break;
       }

@@ -112,6 +112,14 @@ int receiverHandshake(Receiver& r, int type) {
   }
 }
 
+// The sender's cancel (ZCAN), Esc, or else a lost carrier ends a file's data: the status
+// for it, and the code passed on.
+int dataEnded(Receiver& r, int h) {
+  if (h != ZCAN && h != kEscPressed) h = kCarrierLost;
+  r.status = h == ZCAN ? -kStatusSenderCancelled : h == kEscPressed ? -kStatusYouCancelled : -kStatusLostCarrier;
+  return h;
+}
+
 // The data of one file from `offset`: ZEOF, ZSKIP or a failure code.
 int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
   const ZmodemLineIo& io = zmodemLineIo();
@@ -156,10 +164,7 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
               }
               r.errors = 0;
               // Esc between the subpackets of a stream that never pauses.
-              if (io.escPressed()) {
-                r.status = -kStatusYouCancelled;
-                return kEscPressed;
-              }
+              if (io.escPressed()) return dataEnded(r, kEscPressed);
               if (end == kGotCrcQ || end == kGotCrcW) {
                 sendHexWithPosition(ZACK, rxPos);
                 if (end == kGotCrcW) sendRawByte(0x11);
@@ -176,15 +181,8 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
                 countError(kStatusWaitingResponse, false);
                 resync = true;
                 break;
-              case ZCAN:
-                r.status = -kStatusSenderCancelled;
-                return ZCAN;
-              case kEscPressed:
-                r.status = -kStatusYouCancelled;
-                return kEscPressed;
-              default:
-                r.status = -kStatusLostCarrier;
-                return kCarrierLost;
+              default:  // the sender's cancel, Esc, a lost carrier
+                return dataEnded(r, end);
             }
           }
           break;
@@ -221,14 +219,9 @@ int receiveFileData(Receiver& r, TransferFile* file, uint32_t offset) {
           // still to come. Another ZRPOS now would only start one more stale stream.
           break;
         case kEscPressed:
-          r.status = -kStatusYouCancelled;
-          return kEscPressed;
         case kCarrierLost:
-          r.status = -kStatusLostCarrier;
-          return kCarrierLost;
         case ZCAN:
-          r.status = -kStatusSenderCancelled;
-          return ZCAN;
+          return dataEnded(r, h);
         default:
           return kBadFrame;
       }

@@ -42,12 +42,26 @@ void sendHexWithPosition(int type, uint32_t position) {
   sendHexHeader(type);
 }
 
+// The receiver's cancel, Esc and a lost carrier end a wait for the receiver's header:
+// true, with the status set and shown, when `h` is one of them.
+bool waitEnded(Sender& s, int h) {
+  const int status = h == ZCAN           ? kStatusReceiverCancelled
+                     : h == kEscPressed  ? kStatusYouCancelled
+                     : h == kCarrierLost ? kStatusLostCarrier
+                                         : 0;
+  if (status == 0) return false;
+  s.status = -status;
+  show(s);
+  return true;
+}
+
 bool awaitReceiverInit(Sender& s) {
   ZmodemLink& link = zmodemLink();
   s.status = kStatusWaitingResponse;
   show(s);
   for (int i = 0; i < 10; ++i) {
     int h = receiveHeader();
+    if (waitEnded(s, h)) return false;
     switch (h) {
       case ZRINIT: {
         uint8_t caps = link.rxHeader[ZF0];
@@ -75,18 +89,6 @@ bool awaitReceiverInit(Sender& s) {
       case ZCOMMAND:
         sendHexWithPosition(ZRQINIT, 0);
         break;
-      case ZCAN:
-        s.status = -kStatusReceiverCancelled;
-        show(s);
-        return false;
-      case kEscPressed:
-        s.status = -kStatusYouCancelled;
-        show(s);
-        return false;
-      case kCarrierLost:
-        s.status = -kStatusLostCarrier;
-        show(s);
-        return false;
       default:
         sendHexWithPosition(ZNAK, 0);
         break;
@@ -342,6 +344,7 @@ bool sendFileHeader(Sender& s, const char* path) {
     }
     resend = true;
     int h = receiveHeader();
+    if (waitEnded(s, h)) return false;
     switch (h) {
       case ZRINIT: {
         // A ZRINIT sent before ours arrived: wait for the header behind it, if any.
@@ -375,18 +378,6 @@ bool sendFileHeader(Sender& s, const char* path) {
         sendBinaryHeader(ZCRC);
         resend = false;
         break;
-      case ZCAN:
-        s.status = -kStatusReceiverCancelled;
-        show(s);
-        return false;
-      case kEscPressed:
-        s.status = -kStatusYouCancelled;
-        show(s);
-        return false;
-      case kCarrierLost:
-        s.status = -kStatusLostCarrier;
-        show(s);
-        return false;
       default:
         break;
     }

@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
 #include "pc/backend/device.h"
 #include "serial/uart_driver.h"
 #include "support/serial_line_rig.h"
+#include "support/text_files.h"
 
 extern char** environ;
 
@@ -35,10 +35,7 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using textfiles::readFile;
 
 // rz in `dir` with its stdin and stdout on non-blocking pipes held by the test; stderr
 // goes to `log`. Killed and reaped on destruction if it is still running.

@@ -16,6 +16,7 @@
 
 #include "pc/backend/dos.h"
 #include "support/temp_dir.h"
+#include "support/text_files.h"
 
 namespace dostest {
 
@@ -34,12 +35,7 @@ inline void writeHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::string readHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string readHostFile(const std::string& path) { return textfiles::readFile(path); }
 
 // A fresh temporary directory mapped as drive T: and made the current drive; the drive
 // before is current again, and T: unmapped, when it goes.

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <random>
 
 #include "common/config_record.h"
 #include "pc/backend/clock.h"
@@ -17,6 +15,7 @@
 #include "serial/line_signals.h"
 #include "pc/backend/dos.h"
 #include "serial/uart_driver.h"
+#include "support/text_files.h"
 #include "support/ui_screen.h"
 #include "transfer/dispatcher.h"
 
@@ -24,17 +23,7 @@ namespace zmodemtest {
 
 namespace fs = std::filesystem;
 
-std::string randomBytes(size_t n, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
-  return s;
-}
-
-std::string readHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readHost(const std::string& path) { return textfiles::readFile(path); }
 
 std::string sha256(const std::string& data) {
   char name[] = "/tmp/vortel-sha-XXXXXX";

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "support/serial_line_rig.h"
+#include "support/transfer_data.h"
 
 namespace zmodemtest {
 
 // Seeded bytes of every value (no runs that would compress or escape unusually).
-std::string randomBytes(size_t n, uint32_t seed);
+using transfertest::randomBytes;
 std::string sha256(const std::string& data);
 std::string readHost(const std::string& path);
 bool lrzszInstalled();

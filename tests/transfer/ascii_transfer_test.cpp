@@ -5,13 +5,13 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "pc/clock.h"
 #include "pc/backend/machine.h"
 #include "serial/uart_driver.h"
 #include "support/shell_rig.h"
+#include "support/text_files.h"
 #include "transfer/ascii_transfer.h"
 #include "transfer/dispatcher.h"
 #include "transfer/transfer_values.h"
@@ -32,10 +32,7 @@ class Remote : public shelltest::ModemStub {
   }
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using textfiles::readFile;
 
 // Settings as the record holds them: upload CR/LF modes, download CR/LF modes, ...
 struct Modes {

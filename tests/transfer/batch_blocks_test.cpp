@@ -3,16 +3,13 @@
 // first error ending the transfer.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pc/backend/clock.h"
 #include "serial/uart_driver.h"
-#include "support/dos_temp_drive.h"
-#include "support/pc_test_line.h"
-#include "transfer/crc.h"
+#include "support/block_far_end.h"
 #include "transfer/sealink.h"
 #include "transfer/transfer_files.h"
 #include "transfer/transfer_values.h"
@@ -22,36 +19,12 @@ namespace {
 
 const char kAck = 0x06, kNak = 0x15, kEot = 0x04, kCan = 0x18;
 
-std::string frame(int number, std::string data, bool crc, size_t size) {
-  data.resize(size, '\x1A');
-  std::string f;
-  f += size == 1024 ? '\x02' : '\x01';
-  f += static_cast<char>(number);
-  f += static_cast<char>(255 - number);
-  f += data;
-  if (crc) {
-    uint16_t c = 0;
-    for (unsigned char ch : data) c = crc16Update(ch, c);
-    c = crc16Update(0, crc16Update(0, c));
-    f += static_cast<char>(c >> 8);
-    f += static_cast<char>(c & 0xFF);
-  } else {
-    unsigned sum = 0;
-    for (unsigned char ch : data) sum += ch;
-    f += static_cast<char>(sum & 0xFF);
-  }
-  return f;
-}
+using blocktest::frame;
+using blocktest::letters;
 
 // A reply with its block number and complement.
 std::string numbered(char reply, int number) {
   return std::string{reply, static_cast<char>(number), static_cast<char>(255 - number)};
-}
-
-std::string text(size_t n) {
-  std::string s(n, ' ');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
-  return s;
 }
 
 // What a block sender put on the wire, as tokens: block numbers, "E" for EOT, "X" for
@@ -78,34 +51,21 @@ std::string tokens(const std::string& wire, bool sum = false) {
   return out;
 }
 
-class BatchBlocks : public dostest::TempDrive {
+class BatchBlocks : public blocktest::BlockFarEnd {
  protected:
   void SetUp() override {
-    TempDrive::SetUp();
-    rig_ = std::make_unique<pctest::ComPortRig>();
-    rig_->line.setDcd(true);
-    rig_->line.setCts(true);
-    rig_->line.setDsr(true);
-    PortSettings s{0, 8, 8, 0, 1};
-    ASSERT_EQ(openPort(s), 0);
-    setPortParameters(s);
+    BlockFarEnd::SetUp();
     setWildcardRestart(true);
-    start_ = pc::monotonicMicros();
   }
-  void TearDown() override {
-    shutdownPort();
-    rig_.reset();
-    TempDrive::TearDown();
-  }
-  void at(uint64_t ms, const std::string& bytes) { rig_->line.queueReceiveAt(start_ + ms * 1000, bytes); }
-  std::string sent() {
-    waitTransmitterIdle();
-    pc::delayMs(5);
-    return rig_->line.transmitted();
-  }
-  std::unique_ptr<pctest::ComPortRig> rig_;
-  uint64_t start_ = 0;
 };
+
+// A SEAlink header block: the length (below 256), time 0 and the name.
+std::string sealinkHeader(unsigned char length, const std::string& name) {
+  std::string header(128, '\0');
+  header[0] = static_cast<char>(length);
+  header.replace(8, name.size(), name);
+  return header;
+}
 
 // The receiver's requests for the end-of-batch header: EOT, confirmed by a second one.
 std::vector<std::pair<int, std::string>> endOfBatch(int ms) {
@@ -146,7 +106,7 @@ TEST_F(BatchBlocks, SealinkSenderFollowsTheReceiversReplies) {
     rig_->line.clearReceive();
     dostest::removeTree(host("UP"));
     makeDir("UP");
-    make("UP/F.BIN", text(c.size));
+    make("UP/F.BIN", letters(c.size));
     setWildcardRestart(true);
     start_ = pc::monotonicMicros();
     std::vector<std::pair<int, std::string>> replies = c.replies;
@@ -160,7 +120,7 @@ TEST_F(BatchBlocks, SealinkSenderFollowsTheReceiversReplies) {
 }
 
 TEST_F(BatchBlocks, SealinkHeaderCarriesLengthEpochNameAndProgram) {
-  make("UP.BIN", text(300));
+  make("UP.BIN", letters(300));
   setFileTime("T:\\UP.BIN", kSealinkEpochOffset + 86400 * 365);
   at(0, std::string(1, kNak));
   at(100, std::string(1, kAck));  // the header only: the rest times out
@@ -178,13 +138,10 @@ TEST_F(BatchBlocks, SealinkHeaderCarriesLengthEpochNameAndProgram) {
 }
 
 TEST_F(BatchBlocks, SealinkReceiverConfirmsEachEndOfFile) {
-  std::string header(128, '\0');
-  header[0] = static_cast<char>(200);  // 200 bytes, time 0 (1 January 1980), a name with a path
-  std::string name = "C:\\OUT\\GOT.BIN";
-  header.replace(8, name.size(), name);
-  at(100, frame(0, header, true, 128));
-  at(300, frame(1, text(128), true, 128));
-  at(500, frame(2, text(72), true, 128));
+  // 200 bytes, time 0 (1 January 1980), a name with a path.
+  at(100, frame(0, sealinkHeader(200, "C:\\OUT\\GOT.BIN"), true, 128));
+  at(300, frame(1, letters(128), true, 128));
+  at(500, frame(2, letters(72), true, 128));
   at(700, std::string(1, kEot));
   at(900, std::string(1, kEot));  // the confirmation
   at(3500, std::string(1, kEot)); // no further file: the end of the batch, confirmed
@@ -194,16 +151,13 @@ TEST_F(BatchBlocks, SealinkReceiverConfirmsEachEndOfFile) {
   EXPECT_EQ(sent(), numbered('C', 0) + numbered(kAck, 0) + numbered(kAck, 1) + numbered(kAck, 2) +
                         numbered('C', 3) + numbered(kAck, 3) + numbered('C', 0) + numbered('C', 0) +
                         numbered(kAck, 0));
-  EXPECT_EQ(dostest::readHostFile(host("DL/GOT.BIN")), text(128) + text(72));
+  EXPECT_EQ(dostest::readHostFile(host("DL/GOT.BIN")), letters(128) + letters(72));
   EXPECT_EQ(pathFileTime("T:\\DL\\GOT.BIN"), kSealinkEpochOffset);
 }
 
 TEST_F(BatchBlocks, SealinkReceiverAsksAgainWhenTheEndIsNotConfirmed) {
-  std::string header(128, '\0');
-  header[0] = 10;
-  header.replace(8, 5, "A.BIN");
-  at(100, frame(0, header, true, 128));
-  at(300, frame(1, text(10), true, 128));
+  at(100, frame(0, sealinkHeader(10, "A.BIN"), true, 128));
+  at(300, frame(1, letters(10), true, 128));
   at(500, std::string(1, kEot));
   at(700, std::string(1, 'x'));   // not the second EOT: the EOT is asked for again
   at(900, std::string(1, kEot));
@@ -215,20 +169,17 @@ TEST_F(BatchBlocks, SealinkReceiverAsksAgainWhenTheEndIsNotConfirmed) {
   EXPECT_EQ(sent(), numbered('C', 0) + numbered(kAck, 0) + numbered(kAck, 1) + numbered('C', 2) +
                         numbered('C', 2) + numbered('C', 2) + numbered(kAck, 2) + numbered('C', 0) +
                         numbered('C', 0) + numbered(kAck, 0));
-  EXPECT_EQ(dostest::readHostFile(host("DL/A.BIN")), text(10));
+  EXPECT_EQ(dostest::readHostFile(host("DL/A.BIN")), letters(10));
 }
 
 // A NAK names the block the receiver wants, so the sender goes back to exactly that one.
 TEST_F(BatchBlocks, SealinkReceiverNaksTheBlockItWants) {
-  std::string header(128, '\0');
-  header[0] = static_cast<char>(200);
-  header.replace(8, 5, "B.BIN");
-  std::string bad = frame(2, text(72), true, 128);
+  std::string bad = frame(2, letters(72), true, 128);
   bad[40] ^= 0x01;
-  at(100, frame(0, header, true, 128));
-  at(300, frame(1, text(128), true, 128));
+  at(100, frame(0, sealinkHeader(200, "B.BIN"), true, 128));
+  at(300, frame(1, letters(128), true, 128));
   at(500, bad);
-  at(700, frame(2, text(72), true, 128));
+  at(700, frame(2, letters(72), true, 128));
   at(900, std::string(1, kEot));
   at(1100, std::string(1, kEot));
   at(3500, std::string(1, kEot));
@@ -238,7 +189,7 @@ TEST_F(BatchBlocks, SealinkReceiverNaksTheBlockItWants) {
   EXPECT_EQ(sent(), numbered('C', 0) + numbered(kAck, 0) + numbered(kAck, 1) + numbered('C', 2) +
                         numbered(kAck, 2) + numbered('C', 3) + numbered(kAck, 3) + numbered('C', 0) +
                         numbered('C', 0) + numbered(kAck, 0));
-  EXPECT_EQ(dostest::readHostFile(host("DL/B.BIN")), text(128) + text(72));
+  EXPECT_EQ(dostest::readHostFile(host("DL/B.BIN")), letters(128) + letters(72));
 }
 
 std::string ymodemHeader(const std::string& name, size_t length) {
@@ -249,30 +200,30 @@ std::string ymodemHeader(const std::string& name, size_t length) {
 
 TEST_F(BatchBlocks, YmodemGReceiverAcknowledgesOnlyHeadersAndEots) {
   at(100, frame(0, ymodemHeader("g.bin", 1100), true, 128));
-  at(300, frame(1, text(1024), true, 1024) + frame(2, text(76), true, 128));
+  at(300, frame(1, letters(1024), true, 1024) + frame(2, letters(76), true, 128));
   at(600, std::string(1, kEot));
   at(800, frame(0, std::string(128, '\0'), true, 128));
   makeDir("DL");
   EXPECT_EQ(ymodemReceive("T:\\DL\\", true), 0);
   // No ACK for data blocks, nor for the empty header that ends the batch.
   EXPECT_EQ(sent(), std::string("G") + kAck + "G" + kAck + "G");
-  EXPECT_EQ(dostest::readHostFile(host("DL/g.bin")), text(1024) + text(76));
+  EXPECT_EQ(dostest::readHostFile(host("DL/g.bin")), letters(1024) + letters(76));
 }
 
 TEST_F(BatchBlocks, YmodemGReceiverEndsAtTheFirstBadBlock) {
-  std::string bad = frame(2, text(1024), true, 1024);
+  std::string bad = frame(2, letters(1024), true, 1024);
   bad[100] ^= 0x04;
   at(100, frame(0, ymodemHeader("g.bin", 3000), true, 128));
-  at(300, frame(1, text(1024), true, 1024) + bad + frame(3, text(952), true, 1024));
+  at(300, frame(1, letters(1024), true, 1024) + bad + frame(3, letters(952), true, 1024));
   makeDir("DL");
   EXPECT_EQ(ymodemReceive("T:\\DL\\", true), 1);
   EXPECT_EQ(sent(), std::string("G") + kAck + "G" + std::string(8, kCan) + std::string(8, '\b'));
   // The good block stays; the file is not cut to the announced length.
-  EXPECT_EQ(dostest::readHostFile(host("DL/g.bin")), text(1024));
+  EXPECT_EQ(dostest::readHostFile(host("DL/g.bin")), letters(1024));
 }
 
 TEST_F(BatchBlocks, YmodemGSenderEndsAtTheFirstNak) {
-  make("G.BIN", text(3000));
+  make("G.BIN", letters(3000));
   at(0, "G");
   at(50, "G");
   at(150, std::string(1, kNak));

@@ -2,19 +2,15 @@
 // joined by the line simulator (the far end is this program started again), both ways;
 // and the SEAlink-derived sender against lrzsz's rx, a plain Xmodem receiver.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "pc/backend/clock.h"
-#include "serial/uart_driver.h"
-#include "support/serial_line_rig.h"
+#include "support/linesim_peer_rig.h"
+#include "support/text_files.h"
 #include "support/transfer_peer.h"
 #include "transfer/protocol_list.h"
 #include "transfer/sealink.h"
@@ -23,41 +19,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using textfiles::readFile;
+using transfertest::modifiedTime;
+using transfertest::randomBytes;
+using transfertest::reported;
+using transfertest::setModifiedTime;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(random());
-  return s;
-}
-
-long modified(const fs::path& p) {
-  struct stat info{};
-  return stat(p.c_str(), &info) == 0 ? static_cast<long>(info.st_mtime) : -1;
-}
-
-void setModified(const fs::path& p, long seconds) {
-  struct utimbuf times{seconds, seconds};
-  utime(p.c_str(), &times);
-}
-
-long reported(const std::string& report, const std::string& key) {
-  size_t at = report.find(" " + key + "=");
-  return at == std::string::npos ? -1 : std::stol(report.substr(at + key.size() + 2));
-}
-
-class BatchPeers : public serialtest::SerialLineRig {
+class BatchPeers : public transfertest::LinesimPeerRig {
  protected:
   void SetUp() override {
-    SerialLineRig::SetUp();
-    pc::useRealClock();
+    LinesimPeerRig::SetUp();
     for (fs::path* p : {&up_, &down_}) {
       *p = dir_ / (p == &up_ ? "UP" : "DL");
       fs::create_directories(*p);
@@ -65,18 +36,15 @@ class BatchPeers : public serialtest::SerialLineRig {
   }
   void TearDown() override {
     unsetenv("VORTEL_TRANSFER_PEER");
-    SerialLineRig::TearDown();
+    LinesimPeerRig::TearDown();
   }
   // Runs `protocol` with this side sending (or receiving) against the far-end copy.
   int transfer(int protocol, bool weSend, const std::string& line = "--rate 115200 --latency-ms 5") {
     transferpeer::Role far{protocol, !weSend, weSend ? down_.string() + "/" : up_.string() + "/*.*"};
-    start(transferpeer::peerWiring(far, line + " --report " + (dir_ / "report.txt").string()));
-    setCurrentLineSpeed(115200);
+    startLine(transferpeer::peerWiring(far, line + " --report " + reportPath()));
     transferpeer::Role near{protocol, weSend, weSend ? up_.string() + "/*.*" : down_.string() + "/"};
     int result = transferpeer::runRole(near);
-    waitTransmitterIdle();
-    for (int i = 0; i < 1500 && readAll(dir_ / "report.txt").find('\n') == std::string::npos; ++i)
-      pc::delayMs(10);
+    waitForReport();
     return result;
   }
   fs::path up_, down_;
@@ -106,10 +74,10 @@ TEST_P(BatchBothWays, EveryFileArrivesWithItsLengthAndTime) {
     data.push_back(randomBytes(kSizes[i], static_cast<unsigned>(i * 7 + 1)));
     fs::path source = up_ / ("f" + std::to_string(i) + ".bin");
     std::ofstream(source, std::ios::binary) << data[i];
-    setModified(source, kTime + 2 * static_cast<long>(i));
+    setModifiedTime(source, kTime + 2 * static_cast<long>(i));
   }
-  ASSERT_EQ(transfer(c.protocol, c.weSend), 0) << readAll(dir_ / "report.txt");
-  std::string report = readAll(dir_ / "report.txt");
+  ASSERT_EQ(transfer(c.protocol, c.weSend), 0) << readFile(reportPath());
+  std::string report = readFile(reportPath());
   EXPECT_NE(report.find("status_b=0"), std::string::npos) << report;
   size_t count = 0;
   for (auto& entry : fs::directory_iterator(down_)) {
@@ -119,8 +87,8 @@ TEST_P(BatchBothWays, EveryFileArrivesWithItsLengthAndTime) {
   EXPECT_EQ(count, std::size(kSizes));
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     fs::path file = down_ / ("f" + std::to_string(i) + ".bin");
-    EXPECT_EQ(readAll(file), data[i]) << file;
-    EXPECT_EQ(modified(file), kTime + 2 * static_cast<long>(i)) << file;
+    EXPECT_EQ(readFile(file), data[i]) << file;
+    EXPECT_EQ(modifiedTime(file), kTime + 2 * static_cast<long>(i)) << file;
   }
 }
 
@@ -141,20 +109,15 @@ class SealinkToRx : public BatchPeers, public ::testing::WithParamInterface<cons
 TEST_P(SealinkToRx, StopAndWait) {
   const std::string data = randomBytes(3000, 9);
   std::ofstream(up_ / "x.bin", std::ios::binary) << data;
-  start("exec:cd '" + down_.string() + "' && exec " VORTEL_BIN_DIR
-        "/linesim --rate 115200 --latency-ms 5 --report ../report.txt -- rx -b " + GetParam() + " got.bin");
-  setCurrentLineSpeed(115200);
+  startPeer(down_, std::string("rx -b ") + GetParam() + " got.bin", "--rate 115200 --latency-ms 5");
   setWildcardRestart(true);
   ASSERT_EQ(sealinkSend((up_.string() + "/x.bin").c_str()), 0);
-  waitTransmitterIdle();
-  for (int i = 0; i < 1500 && readAll(dir_ / "report.txt").find('\n') == std::string::npos; ++i)
-    pc::delayMs(10);
-  std::string got = readAll(down_ / "got.bin");
+  const std::string report = waitForReport();
+  std::string got = readFile(down_ / "got.bin");
   ASSERT_EQ(got.size(), 3072u);
   EXPECT_EQ(got.substr(0, data.size()), data);
   EXPECT_EQ(got.find_first_not_of('\x1A', data.size()), std::string::npos);
   // The header, 24 blocks and one EOT, each block once.
-  std::string report = readAll(dir_ / "report.txt");
   EXPECT_EQ(reported(report, "a_to_b"), 25 * (*GetParam() ? 133 : 132) + 1) << report;
 }
 

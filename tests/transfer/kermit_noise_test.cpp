@@ -7,12 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "common/config_record.h"
 #include "pc/backend/clock.h"
 #include "support/serial_line_rig.h"
+#include "support/text_files.h"
 #include "support/transfer_run.h"
 #include "transfer/dispatcher.h"
 #include "transfer/kermit.h"
@@ -22,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using textfiles::readFile;
 
 constexpr int kRuns = 20;
 constexpr size_t kBytes = 3000;

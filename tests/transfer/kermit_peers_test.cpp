@@ -5,12 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "common/config_record.h"
 #include "pc/backend/clock.h"
 #include "support/serial_line_rig.h"
+#include "support/text_files.h"
 #include "transfer/dispatcher.h"
 #include "transfer/kermit.h"
 #include "transfer/transfer_values.h"
@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using textfiles::readFile;
 
 // The file in dir whose name matches regardless of case (peers may change the case).
 fs::path findIgnoringCase(const fs::path& dir, const std::string& name) {

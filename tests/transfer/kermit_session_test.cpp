@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "serial/uart_driver.h"
 #include "support/pc_test_line.h"
 #include "support/shell_rig.h"
+#include "support/text_files.h"
 #include "transfer/dispatcher.h"
 #include "transfer/kermit.h"
 #include "transfer/kermit_packet.h"
@@ -82,10 +82,7 @@ std::string decode(const std::string& data) {
                      kermit::decodeData(reinterpret_cast<const uint8_t*>(data.data()), data.size(), '#', out));
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using textfiles::readFile;
 
 class KermitSession : public shelltest::ShellTest {
  protected:

@@ -2,82 +2,25 @@
 // and the replies it gives, for the cases where the exact exchange matters.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pc/backend/clock.h"
 #include "serial/uart_driver.h"
-#include "support/dos_temp_drive.h"
-#include "support/pc_test_line.h"
-#include "transfer/crc.h"
+#include "support/block_far_end.h"
 #include "transfer/xmodem.h"
 
 namespace {
 
 const char kAck = 0x06, kNak = 0x15, kEot = 0x04, kCan = 0x18, kXon = 0x11;
 
-// One block as a sender puts it on the wire.
-std::string frame(int number, std::string data, bool crc, size_t size) {
-  data.resize(size, '\x1A');
-  std::string f;
-  f += size == 1024 ? '\x02' : '\x01';
-  f += static_cast<char>(number);
-  f += static_cast<char>(255 - number);
-  f += data;
-  if (crc) {
-    uint16_t c = 0;
-    for (unsigned char ch : data) c = crc16Update(ch, c);
-    c = crc16Update(0, crc16Update(0, c));
-    f += static_cast<char>(c >> 8);
-    f += static_cast<char>(c & 0xFF);
-  } else {
-    unsigned sum = 0;
-    for (unsigned char ch : data) sum += ch;
-    f += static_cast<char>(sum & 0xFF);
-  }
-  return f;
-}
+using blocktest::frame;
+using blocktest::letters;
 
-std::string text(size_t n, char first = 'a') {
-  std::string s(n, ' ');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 26);
-  return s;
-}
-
-class XmodemBlocks : public dostest::TempDrive {
- protected:
-  void SetUp() override {
-    TempDrive::SetUp();
-    rig_ = std::make_unique<pctest::ComPortRig>();
-    rig_->line.setDcd(true);
-    rig_->line.setCts(true);
-    rig_->line.setDsr(true);
-    PortSettings s{0, 8, 8, 0, 1};
-    ASSERT_EQ(openPort(s), 0);
-    setPortParameters(s);
-    start_ = pc::monotonicMicros();
-  }
-  void TearDown() override {
-    shutdownPort();
-    rig_.reset();
-    TempDrive::TearDown();
-  }
-  // The far end sends `bytes` at `ms` milliseconds after the start.
-  void at(uint64_t ms, const std::string& bytes) { rig_->line.queueReceiveAt(start_ + ms * 1000, bytes); }
-  // What the far end has received, once the last reply has left the UART.
-  std::string sent() {
-    waitTransmitterIdle();
-    pc::delayMs(5);
-    return rig_->line.transmitted();
-  }
-
-  std::unique_ptr<pctest::ComPortRig> rig_;
-  uint64_t start_ = 0;
-};
+class XmodemBlocks : public blocktest::BlockFarEnd {};
 
 TEST_F(XmodemBlocks, ReceiverRepliesAndWhatItKeeps) {
-  const std::string d1 = text(128), d2 = text(128, 'A');
+  const std::string d1 = letters(128), d2 = letters(128, 'A');
   struct Case {
     const char* what;
     bool oneK;
@@ -107,8 +50,8 @@ TEST_F(XmodemBlocks, ReceiverRepliesAndWhatItKeeps) {
        {frame(1, std::string(1024, 'x'), true, 1024), frame(1, d1, true, 128), std::string(1, kEot)},
        std::string("CC") + kAck + kAck, d1, 0},
       {"1K takes 1024- and 128-byte blocks alike", true,
-       {frame(1, text(1024), true, 1024), frame(2, d2, true, 128), std::string(1, kEot)},
-       std::string("C") + kAck + kAck + kAck, text(1024) + d2, 0},
+       {frame(1, letters(1024), true, 1024), frame(2, d2, true, 128), std::string(1, kEot)},
+       std::string("C") + kAck + kAck + kAck, letters(1024) + d2, 0},
       {"the sender's two CAN end it without a cancel sequence", false, {frame(1, d1, true, 128), cans}, std::string("C") + kAck,
        d1, 1},
   };
@@ -128,7 +71,7 @@ TEST_F(XmodemBlocks, ReceiverRepliesAndWhatItKeeps) {
 
 TEST_F(XmodemBlocks, ReceiverFallsBackToChecksumAfterFiveSilentStarts) {
   // "C" at once and after each of 4 timeouts (XON first from the 4th), then NAK.
-  const std::string d1 = text(128);
+  const std::string d1 = letters(128);
   at(55'500, frame(1, d1, false, 128));
   at(56'000, std::string(1, kEot));
   char path[256] = "T:\\SUM.BIN";
@@ -139,13 +82,13 @@ TEST_F(XmodemBlocks, ReceiverFallsBackToChecksumAfterFiveSilentStarts) {
 
 TEST_F(XmodemBlocks, ReceiverStoresUnderAFreeVersionName) {
   make("GOT.BIN", "old");
-  at(100, frame(1, text(128), true, 128));
+  at(100, frame(1, letters(128), true, 128));
   at(400, std::string(1, kEot));
   char path[256] = "T:\\GOT.BIN";
   EXPECT_EQ(xmodemReceive(path, false), 0);
   EXPECT_STREQ(path, "T:\\GOT.BI0");
   EXPECT_EQ(dostest::readHostFile(host("GOT.BIN")), "old");
-  EXPECT_EQ(dostest::readHostFile(host("GOT.BI0")), text(128));
+  EXPECT_EQ(dostest::readHostFile(host("GOT.BI0")), letters(128));
 }
 
 TEST_F(XmodemBlocks, SenderBlocksFollowTheReceiversStart) {
@@ -156,7 +99,7 @@ TEST_F(XmodemBlocks, SenderBlocksFollowTheReceiversStart) {
     char start;
     std::string expected;  // every byte the sender put on the wire
   };
-  const std::string data = text(1025);
+  const std::string data = letters(1025);
   std::string nakBlocks;
   for (int b = 0; b < 9; ++b) nakBlocks += frame(b + 1, data.substr(b * 128, 128), false, 128);
   const Case cases[] = {
@@ -181,13 +124,13 @@ TEST_F(XmodemBlocks, SenderBlocksFollowTheReceiversStart) {
 }
 
 TEST_F(XmodemBlocks, SenderRepeatsARefusedBlockAndStopsOnTwoCan) {
-  make("SRC.BIN", text(100));
+  make("SRC.BIN", letters(100));
   at(10, "C");
   at(300, std::string(1, kNak));
   at(600, std::string(1, kAck));
   at(900, std::string(1, kAck));
   EXPECT_EQ(xmodemSend("T:\\SRC.BIN", false), 0);
-  EXPECT_EQ(sent(), frame(1, text(100), true, 128) + frame(1, text(100), true, 128) + kEot);
+  EXPECT_EQ(sent(), frame(1, letters(100), true, 128) + frame(1, letters(100), true, 128) + kEot);
 
   rig_->line.takeTransmitted();
   rig_->line.clearReceive();
@@ -195,7 +138,7 @@ TEST_F(XmodemBlocks, SenderRepeatsARefusedBlockAndStopsOnTwoCan) {
   at(10, "C");
   at(300, std::string(2, kCan));
   EXPECT_EQ(xmodemSend("T:\\SRC.BIN", false), 1);
-  EXPECT_EQ(sent(), frame(1, text(100), true, 128));  // the receiver cancelled: nothing more
+  EXPECT_EQ(sent(), frame(1, letters(100), true, 128));  // the receiver cancelled: nothing more
 }
 
 TEST_F(XmodemBlocks, MissingFileIsCancelled) {

@@ -2,34 +2,22 @@
 // simulator: PgDn and PgUp through the pick list and the name prompts to a file moved
 // intact, the status window as drawn, Esc and a lost carrier.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cctype>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
-#include <cctype>
 
 #include "support/companions_run.h"
-#include "support/dos_temp_drive.h"
 #include "support/harness_home.h"
 #include "support/text_files.h"
-#include "support/temp_dir.h"
+#include "support/transfer_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using companions::readFile;
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(random());
-  return s;
-}
+using transfertest::kExitWithoutCarrier;
+using transfertest::randomBytes;
 
 // What an Xmodem receiver keeps: whole 128-byte (or 1024-byte) blocks, Ctrl-Z filled.
 std::string padded(const std::string& data, size_t block) {
@@ -38,38 +26,7 @@ std::string padded(const std::string& data, size_t block) {
   return s;
 }
 
-const std::string kLine = VORTEL_BIN_DIR "/linesim --rate 115200 --latency-ms 5 --seed 3 --report linesim.txt -- ";
-const char kExitWithoutCarrier[] = "{Alt-X}{until Exit from Vortel?}y";
-
-class XmodemRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    home_ = root_ + "/h";
-    ConfigRecord config = harness::defaultConfigFor(home_);
-    config.defaultPhoneEntry.baudIndex = 8;  // 115200 bit/s
-    config.noiseAfterTransfers = 0;
-    config.guessFileNames = 0;
-    harness::prepareHome(home_, config);
-  }
-  // vortel in the home directory with the peer (run in `peerDir`) on COM1.
-  int run(const std::string& keys, const std::string& peer, const std::string& peerDir, int timeout = 60) {
-    std::string line = "cd '" + peerDir + "' && " + kLine + peer;
-    std::string options = "--home '" + home_ + "' --screen final.txt --timeout " + std::to_string(timeout) +
-                          " --com1 \"exec:" + line + "\"";
-    return harness::runHeadless(home_, keys, options);
-  }
-  std::string dump(const std::string& name) { return readFile(home_ + "/" + name); }
-  std::string diagnostics() { return readFile(home_ + "/stderr.txt") + dump("final.txt"); }
-
-  std::string peerDir() {
-    fs::create_directories(root_ + "/peer");
-    return root_ + "/peer";
-  }
-
-  // The program directory must fit the configuration's 28-character path rule.
-  testsupport::TempDir scratch_{"vx"};
-  std::string root_ = scratch_.path(), home_;
-};
+class XmodemRun : public transfertest::TransferRun {};
 
 TEST_F(XmodemRun, DownloadFromSxWithThe1kProtocol) {
   const std::string data = randomBytes(5000, 1);
@@ -77,7 +34,7 @@ TEST_F(XmodemRun, DownloadFromSxWithThe1kProtocol) {
   std::string keys = std::string(harness::kPastStartUp) +
                      "{PgDn}{until Down Load}K{until Download Filename}{End}GOT.BIN{Enter}"
                      "{until End of File Transfer}{dump window}{wait 2500}{dump after}" + kExitWithoutCarrier;
-  ASSERT_EQ(run(keys, "sx -k data.bin", peerDir()), 0) << diagnostics();
+  ASSERT_EQ(run(keys, "sx -k data.bin"), 0) << diagnostics();
   // sx -k sends 1024-byte blocks and ends with 128-byte ones: 4 x 1024 + 8 x 128.
   EXPECT_EQ(readFile(home_ + "/GOT.BIN"), padded(data, 128));
   // The window cell for cell; only the elapsed time and the rate depend on the run. An
@@ -122,7 +79,7 @@ TEST_F(XmodemRun, EscCancelsAndStopsTheSender) {
                      "{PgDn}{until Down Load}K{until Download Filename}{End}BIG.BIN{Enter}"
                      "{until Receiving File}{wait 1500}{Esc}{until You Cancelled Transfer}{wait 3000}" +
                      kExitWithoutCarrier;
-  ASSERT_EQ(run(keys, "sx -k big.bin", peerDir()), 0) << diagnostics();
+  ASSERT_EQ(run(keys, "sx -k big.bin"), 0) << diagnostics();
   // sx gave up at the cancel sequence long before the whole file could have gone.
   std::string report = readFile(peerDir() + "/linesim.txt");
   EXPECT_NE(report.find("status_b="), std::string::npos) << report;
@@ -142,7 +99,7 @@ TEST_F(XmodemRun, LostCarrierEndsTheDownloadAndKeepsWhatArrived) {
                      "{PgDn}{until Down Load}X{until Download Filename}{End}CUT.BIN{Enter}"
                      "{until Lost Carrier Signal}{wait 2500}" + kExitWithoutCarrier;
   // The line ends (the sender is stopped) four seconds into the transfer.
-  ASSERT_EQ(run(keys, "timeout -s KILL 4 sx big.bin", peerDir()), 0) << diagnostics();
+  ASSERT_EQ(run(keys, "timeout -s KILL 4 sx big.bin"), 0) << diagnostics();
   std::string got = readFile(home_ + "/CUT.BIN");
   EXPECT_GT(got.size(), 0u);
   EXPECT_LT(got.size(), data.size());
@@ -156,7 +113,7 @@ TEST_F(XmodemRun, UploadToRx) {
                      "{PgUp}{until Up Load}X{until Upload Filename}{End}SRC.BIN{Enter}"
                      "{until Sending File}{until End of File Transfer}{dump window}{wait 2500}" + kExitWithoutCarrier;
   // rx starts once the upload waits for it, as a user starts it first and then presses PgUp.
-  ASSERT_EQ(run(keys, "sh -c 'sleep 3; exec rx -c -b got.bin'", peerDir()), 0) << diagnostics();
+  ASSERT_EQ(run(keys, "sh -c 'sleep 3; exec rx -c -b got.bin'"), 0) << diagnostics();
   EXPECT_EQ(readFile(peerDir() + "/got.bin").substr(0, data.size()), data);
   std::string window = dump("window");
   EXPECT_NE(window.find("Xmodem Upload"), std::string::npos) << window;

@@ -3,43 +3,21 @@
 // file sizes around the block boundaries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <chrono>
 
-#include "pc/backend/clock.h"
-#include "serial/uart_driver.h"
-#include "support/serial_line_rig.h"
-#include "transfer/transfer_values.h"
+#include "support/linesim_peer_rig.h"
+#include "support/text_files.h"
 #include "transfer/xmodem.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(random());
-  return s;
-}
-
-// The number after `key=` in the simulator's report.
-long reported(const std::string& report, const std::string& key) {
-  size_t at = report.find(" " + key + "=");
-  return at == std::string::npos ? -1 : std::stol(report.substr(at + key.size() + 2));
-}
+using textfiles::readFile;
+using transfertest::randomBytes;
+using transfertest::reported;
 
 struct Case {
   const char* name;
@@ -53,15 +31,7 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name << "_" << c.size; }
 
-// On the real clock: the protocols' timeouts must not run ahead of a peer that is still
-// starting up.
-class XmodemLrzsz : public serialtest::SerialLineRig, public ::testing::WithParamInterface<Case> {
- protected:
-  void SetUp() override {
-    SerialLineRig::SetUp();
-    pc::useRealClock();
-  }
-};
+class XmodemLrzsz : public transfertest::LinesimPeerRig, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(XmodemLrzsz, FileArrivesIntact) {
   const Case& c = GetParam();
@@ -71,25 +41,20 @@ TEST_P(XmodemLrzsz, FileArrivesIntact) {
   if (!c.send) std::ofstream(peer / "f.bin", std::ios::binary) << data;
   std::string local = writeFile("local.bin", c.send ? data : "");
   if (!c.send) fs::remove(local);
-  start("exec:cd '" + peer.string() + "' && exec " VORTEL_BIN_DIR "/linesim --rate 0 --report ../report.txt -- " +
-        c.peer);
-  setCurrentLineSpeed(115200);
+  startPeer(peer, c.peer);
   char path[256];
   std::snprintf(path, sizeof path, "%s", local.c_str());
   int result = c.send ? xmodemSend(path, c.oneK) : xmodemReceive(path, c.oneK);
   ASSERT_EQ(result, 0);
   // The last reply leaves the UART, then the simulator reports once the peer has finished.
-  waitTransmitterIdle();
-  for (int i = 0; i < 1000 && readAll(dir_ / "report.txt").find('\n') == std::string::npos; ++i)
-    pc::delayMs(10);
-  std::string got = c.send ? readAll(peer / "f.bin") : readAll(path);
+  const std::string report = waitForReport();
+  std::string got = c.send ? readFile(peer / "f.bin") : readFile(path);
   // Xmodem keeps whole blocks: the data, then the sender's Ctrl-Z fill.
   ASSERT_GE(got.size(), data.size());
   EXPECT_EQ(got.substr(0, data.size()), data);
   EXPECT_EQ(got.find_first_not_of('\x1A', data.size()), std::string::npos);
   EXPECT_LT(got.size() - data.size(), 1024u);
   if (c.block) {
-    std::string report = readAll(dir_ / "report.txt");
     size_t blocks = (c.size + c.block - 1) / c.block;
     long wire = reported(report, c.send ? "a_to_b" : "b_to_a");
     // Blocks with header, number, complement and check, then one or more EOT.

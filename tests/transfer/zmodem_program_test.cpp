@@ -12,6 +12,7 @@
 #include "common/padded_text.h"
 #include "support/altkeys_vortel.h"
 #include "support/harness_home.h"
+#include "support/temp_dir.h"
 #include "support/zmodem_peer_rig.h"
 
 namespace {
@@ -24,16 +25,12 @@ class ZmodemProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!zmodemtest::lrzszInstalled()) GTEST_SKIP() << "lrzsz not installed";
-    char name[] = "/tmp/vortel-zprog-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
     for (const char* sub : {"in", "out", "peer"}) fs::create_directories(root_ / sub);
     setPaddedText(home_.config().downloadDirectory, "D:\\IN\\");
     setPaddedText(home_.config().uploadDirectory, "D:\\OUT\\");
     home_.config().guessFileNames = 0;
     home_.config().defaultPhoneEntry.baudIndex = 8;  // 115200 bit/s
   }
-  void TearDown() override { fs::remove_all(root_); }
   void write(const std::string& sub, const std::string& name, const std::string& data) {
     std::ofstream(root_ / sub / name, std::ios::binary)
         .write(data.data(), std::streamsize(data.size()));
@@ -50,7 +47,8 @@ class ZmodemProgramTest : public ::testing::Test {
     if (status != 0) ADD_FAILURE() << home_.diagnostics() << home_.dump("final").screen();
     return status;
   }
-  fs::path root_;
+  testsupport::TempDir scratch_{"vortel-zprog"};
+  fs::path root_ = scratch_.path();
   altkeys::VortelHome home_;
 };
 
