@@ -1,9 +1,11 @@
 // Any bytes as a script file and a remote: the input up to its first NUL is the script,
 // the rest is what the remote sends (each 0xFE switches the carrier instead). The
 // script runs as the terminal loop runs it, on the virtual clock, for a bounded number
-// of hook calls; a key arrives when a blocking command has waited two seconds. The
-// interpreter's state stays within its bounds, and a script that ends leaves no file,
-// labels or return positions behind.
+// of hook calls and at most five minutes of virtual time: then the remote hangs up and
+// the user presses Esc, which ends a transfer still running. A key arrives when a
+// blocking command has waited two seconds, and again every two seconds while it still
+// waits. The interpreter's state stays within its bounds, and a script that ends
+// leaves no file, labels or return positions behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +35,12 @@ using fuzzcheck::require;
 constexpr int kHookCalls = 3000;
 constexpr uint64_t kIdleStepUs = 100'000;
 constexpr uint64_t kKeyAfterUs = 2'000'000;
+constexpr uint64_t kBudgetUs = 300'000'000;
 constexpr uint8_t kCarrierSwitch = 0xFE;
+
+uint64_t g_inputStartUs = 0;
+
+bool overBudget() { return pc::monotonicMicros() - g_inputStartUs > kBudgetUs; }
 
 class ScriptedRemote : public pc::Line {
  public:
@@ -42,7 +49,9 @@ class ScriptedRemote : public pc::Line {
     at_ = 0;
     carrier_ = true;
   }
-  uint8_t modemStatus() override { return pc::kCts | pc::kDsr | (carrier_ ? pc::kDcd : 0); }
+  uint8_t modemStatus() override {
+    return pc::kCts | pc::kDsr | (carrier_ && !overBudget() ? pc::kDcd : 0);
+  }
   int receive() override {
     while (at_ < bytes_.size()) {
       const uint8_t byte = static_cast<uint8_t>(bytes_[at_++]);
@@ -62,11 +71,17 @@ class ScriptedRemote : public pc::Line {
 ScriptedRemote g_remote;
 ConfigRecord g_configRecord;
 PhoneEntry g_entry;
-uint64_t g_hookStartUs = 0;
+uint64_t g_lastKeyUs = 0;
 
-// A blocking command that waits on the keyboard (PORTGET) ends after two seconds.
+// A blocking command that waits on the keyboard (PORTGET) ends after two seconds. Keys
+// come no faster than a typist's: a loop that reads and drops keys while it waits on the
+// clock would otherwise find one at every look, and virtual time would never move on.
 void offerKey() {
-  if (pc::monotonicMicros() - g_hookStartUs > kKeyAfterUs) pc::pushKey(0x1C, 13);
+  const uint64_t now = pc::monotonicMicros();
+  if (now - g_lastKeyUs < kKeyAfterUs) return;
+  if (overBudget()) pc::pushKey(0x01, 27);
+  else pc::pushKey(0x1C, 13);
+  g_lastKeyUs = now;
 }
 
 void requireStateInBounds() {
@@ -116,9 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   purgeReceive();
   setQuitRequested(0);
 
+  g_inputStartUs = pc::monotonicMicros();
   startScript("FUZZ");
-  for (int call = 0; call < kHookCalls && scriptRunning(); ++call) {
-    g_hookStartUs = pc::monotonicMicros();
+  for (int call = 0; call < kHookCalls && scriptRunning() && !overBudget(); ++call) {
+    g_lastKeyUs = pc::monotonicMicros();
     const int byte = readByte();
     scriptHook(byte >= 0 ? static_cast<uint8_t>(byte) : 0, g_configRecord, g_entry);
     pc::clearKeyBuffer();

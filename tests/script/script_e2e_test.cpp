@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -22,44 +23,44 @@ namespace {
 using altkeys::kStartKeys;
 
 // Signs on, reads the waiting mail in a subroutine when the board announces it, asks
-// for the news file, reports whether it arrived, hangs up and ends.
-const char kLogonScript[] =
-    "; log-on for the loopback board\n"
-    "WAITFOR(10,\"Name:\")\n"
-    "SENDNAME()\n"
-    "XMIT(\"^M\")\n"
-    "WAITFOR(10,\"Password:\")\n"
-    "SENDPASS()\n"
-    "XMIT(\"^M\")\n"
-    "IFSCAN(S1,\"Mail waiting\",\"mail\")\n"
-    "WAITFOR(10,\"Main menu\")\n"
-    ":files\n"
-    "XMIT(\"D^M\")\n"
-    "RECVFILE(X,\"NEWS.TXT\")\n"
-    "IF(\"TRANSTAT\",\"got\")\n"
-    "XMIT(\"failed^M\")\n"
-    "GOTO(\"bye\")\n"
-    ":got\n"
-    "XMIT(\"thanks^M\")\n"
-    ":bye\n"
-    "IGNORECD(\"Y\")\n"
-    "HANGUP()\n"
-    "IF(\"SUCCESS\",\"gone\")\n"
-    "XMIT(\"still here^M\")\n"
-    ":gone\n"
-    "EXIT()\n"
-    ":mail\n"
-    "SETSTR(S1,\"\")        ; once is enough\n"
-    "GOSUB(\"readmail\")\n"
-    "GOTO(\"files\")\n"
-    ":readmail\n"
-    "XMIT(\"R^M\")\n"
-    "WAITFOR(10,\"End of mail\")\n"
-    "RETURN()\n";
+// for the news file with `receive`, reports whether it arrived, hangs up and ends.
+std::string logonScript(const std::string& receive) {
+  return "; log-on for the loopback board\n"
+         "WAITFOR(10,\"Name:\")\n"
+         "SENDNAME()\n"
+         "XMIT(\"^M\")\n"
+         "WAITFOR(10,\"Password:\")\n"
+         "SENDPASS()\n"
+         "XMIT(\"^M\")\n"
+         "IFSCAN(S1,\"Mail waiting\",\"mail\")\n"
+         "WAITFOR(10,\"Main menu\")\n"
+         ":files\n"
+         "XMIT(\"D^M\")\n" +
+         receive + "\n"
+         "IF(\"TRANSTAT\",\"got\")\n"
+         "XMIT(\"failed^M\")\n"
+         "GOTO(\"bye\")\n"
+         ":got\n"
+         "XMIT(\"thanks^M\")\n"
+         ":bye\n"
+         "IGNORECD(\"Y\")\n"
+         "HANGUP()\n"
+         "IF(\"SUCCESS\",\"gone\")\n"
+         "XMIT(\"still here^M\")\n"
+         ":gone\n"
+         "EXIT()\n"
+         ":mail\n"
+         "SETSTR(S1,\"\")        ; once is enough\n"
+         "GOSUB(\"readmail\")\n"
+         "GOTO(\"files\")\n"
+         ":readmail\n"
+         "XMIT(\"R^M\")\n"
+         "WAITFOR(10,\"End of mail\")\n"
+         "RETURN()\n";
+}
 
-
-// sx sending `file` from `directory` on the connection; its exit status.
-int runSx(int fd, const std::string& directory, const char* file) {
+// `sender` (sx or sz) sending `file` from `directory` on the connection; its exit status.
+int runSender(int fd, const std::string& directory, const char* sender, const char* file) {
   pid_t child = fork();
   if (child == 0) {
     dup2(fd, 0);
@@ -67,7 +68,7 @@ int runSx(int fd, const std::string& directory, const char* file) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execlp("sx", "sx", file, static_cast<char*>(nullptr));
+    execlp(sender, sender, file, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -93,7 +94,23 @@ class ScriptEndToEnd : public ::testing::Test {
   altkeys::VortelHome home_;
 };
 
-TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
+// The board hands the call to a sender when asked for the file; the script's RECVFILE
+// takes the transfer. Zmodem runs with the automatic download on (its default): the
+// sender's start reaches the script before the detector, so the download is not run
+// twice and the script's status tells the truth.
+struct Download {
+  const char* name;
+  const char* receive;  // the script's RECVFILE line
+  const char* sender;
+  size_t block;         // the received file is padded to whole blocks of this size (1: exact)
+};
+
+void PrintTo(const Download& d, std::ostream* os) { *os << d.name; }
+
+class LogOnScript : public ScriptEndToEnd, public ::testing::WithParamInterface<Download> {};
+
+TEST_P(LogOnScript, StartedByTheDialer) {
+  const Download& d = GetParam();
   const std::string news = randomText(3000);
   std::filesystem::create_directories(home_.path() + "/board");
   dostest::writeHostFile(home_.path() + "/board/NEWS.TXT", news);
@@ -102,9 +119,10 @@ TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
   board.answer("ann\r", "Password: ");
   board.answer("secret\r", "Mail waiting\r\nMain menu\r\n");
   board.answer("R\r", "Mail from bob\r\nEnd of mail\r\n");
-  std::atomic<int> sxStatus{-2};
+  std::atomic<int> senderStatus{-2};
   const std::string boardDir = home_.path() + "/board";
-  board.handOver("D\r", [&](int fd) { sxStatus = runSx(fd, boardDir, "NEWS.TXT"); });
+  board.handOver("D\r", [&](int fd) { senderStatus = runSender(fd, boardDir, d.sender, "NEWS.TXT"); });
+  home_.config().zmodemAutoDownload = 1;
   PhoneEntry& e = home_.config().defaultPhoneEntry;
   setPaddedText(e.name, "Loopback BBS");
   setPaddedText(e.number, ("raw:127.0.0.1:" + std::to_string(board.port())).c_str());
@@ -112,22 +130,22 @@ TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
   setPaddedText(e.scriptName, "logon");
   setPaddedText(e.logonName, "ann");
   setPaddedText(e.password, "secret");
-  dostest::writeHostFile(home_.file("LOGON.SCP"), kLogonScript);
+  dostest::writeHostFile(home_.file("LOGON.SCP"), logonScript(d.receive));
 
   const std::string keys = std::string(kStartKeys) +
                            "{Alt-D}{until Dial Screen}{Enter}{until Closing Script File}{dump closed}"
                            "{wait 3000}{Alt-L}{until Script Active:}{dump status}{Esc}"
                            "{Alt-X}{until Exit from}{Enter}";
   ASSERT_EQ(home_.run(keys, {}, 90), 0) << home_.diagnostics() << home_.dump("final").screen();
-  EXPECT_EQ(sxStatus.load(), 0);
-  // Only the sign-on, the menu choices and the thanks: the transfer's own bytes are sx's.
+  EXPECT_EQ(senderStatus.load(), 0);
+  // Only the sign-on, the menu choices and the thanks: the transfer's own bytes are the sender's.
   const std::string sent = board.raw();
   EXPECT_EQ(sent.substr(0, 13), "ann\rsecret\rR\r");
   EXPECT_EQ(sent.substr(13, 2), "D\r");
   EXPECT_EQ(sent.substr(sent.size() - 7), "thanks\r");
   std::string arrived = altkeys::readFile(home_.file("NEWS.TXT"));
   EXPECT_EQ(arrived.substr(0, news.size()), news);
-  EXPECT_EQ(arrived.size(), (news.size() + 127) / 128 * 128);  // whole blocks, Ctrl-Z filled
+  EXPECT_EQ(arrived.size(), (news.size() + d.block - 1) / d.block * d.block);
   EXPECT_TRUE(board.closedByCaller());
   const std::string shown = home_.dump("closed").screen();
   EXPECT_NE(shown.find("Mail from bob"), std::string::npos) << shown;
@@ -136,6 +154,11 @@ TEST_F(ScriptEndToEnd, LogOnScriptStartedByTheDialer) {
   EXPECT_NE(status.screen().find("Script Name:     logon"), std::string::npos) << status.screen();
   EXPECT_NE(status.screen().find("Script Active: No"), std::string::npos) << status.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Senders, LogOnScript,
+                         ::testing::Values(Download{"Xmodem", "RECVFILE(X,\"NEWS.TXT\")", "sx", 128},
+                                           Download{"Zmodem", "RECVFILE(Z)", "sz", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -J names the script; QUIT ends the program as a confirmed exit does, with the
 // question whether to hang up the line that is still up.

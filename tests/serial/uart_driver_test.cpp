@@ -297,6 +297,37 @@ TEST_F(UartDriverTest, WatchedAndTimedReads) {
   EXPECT_EQ(readByteWatched(3), -2);
 }
 
+// Keys typed during a watched wait are read and dropped without stopping the clock: the
+// wait still ends at its time-out, and an Esc among them ends it at once.
+uint64_t g_nextKeyUs = 0;
+uint8_t g_keyCharacter = 'x';
+
+void typeEveryHalfSecond() {
+  if (pc::monotonicMicros() < g_nextKeyUs) return;
+  pc::pushKey(g_keyCharacter == 27 ? 0x01 : 0x2D, g_keyCharacter);
+  g_nextKeyUs = pc::monotonicMicros() + 500'000;
+}
+
+TEST_F(UartDriverTest, KeysDuringAWatchedWait) {
+  open();
+  pc::setKeySource(typeEveryHalfSecond);
+  struct Case {
+    uint8_t key;
+    int result;
+    uint64_t minUs, maxUs;
+  };
+  for (const Case& c : {Case{'x', -1, 2'000'000, 3'100'000}, Case{27, -3, 0, 10'000}}) {
+    g_keyCharacter = c.key;
+    g_nextKeyUs = 0;
+    uint64_t start = pc::monotonicMicros();
+    EXPECT_EQ(readByteWatched(3), c.result) << int(c.key);
+    uint64_t waited = pc::monotonicMicros() - start;
+    EXPECT_GE(waited, c.minUs) << int(c.key);
+    EXPECT_LE(waited, c.maxUs) << int(c.key);
+  }
+  pc::setKeySource(nullptr);
+}
+
 TEST_F(UartDriverTest, ModemStatusChangesMoveTheHardwareHolds) {
   open();
   setCtsRtsEnabled(1); setDsrDtrEnabled(1);

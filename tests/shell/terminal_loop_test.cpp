@@ -36,6 +36,7 @@ class TerminalLoopTest : public shelltest::ShellTest {
     PortSettings s{0, 8, 8, 0, 1};
     ASSERT_EQ(openPort(s), 0);
     setPortParameters(s);
+    currentPort() = s;  // what a transfer restores
     resetReceivedTail();
     resetGuessedFileName();
     freshScreen();
@@ -143,6 +144,34 @@ TEST_F(TerminalLoopTest, ZmodemStartBeginsADownload) {
       feed("00");
       EXPECT_EQ(transferCalls(), 1);
     }
+  }
+}
+
+// A sender's start that comes while the script's next statement is RECVFILE(Z) is that
+// statement's transfer (the script sees each byte before the detector does); while the
+// script waits on something else, the automatic download takes it. One transfer either way.
+TEST_F(TerminalLoopTest, ZmodemStartDuringAScript) {
+  struct Case {
+    const char* script;
+    std::string path;
+  };
+  g_config->zmodemAutoDownload = 1;
+  const Case cases[] = {
+      {"IGNORECD(\"Y\")\nWAITFOR(999,\"never\")\n", normalizeDirectory(g_config->downloadDirectory)},
+      {"IGNORECD(\"Y\")\nRECVFILE(Z,\"\",\"T:\\MINE\")\nWAITFOR(999,\"never\")\n", "T:\\MINE\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    dostest::writeHostFile(hostPath("GET.SCP"), c.script);
+    startScript("GET");
+    resetReceivedTail();
+    clearTransferCalls();
+    modem.queueReceive(std::string("rz\r**\x18" "B00000000000000\r\x8a\x11"));
+    letTimePass(5);
+    for (int b; (b = readByte()) >= 0;) receiveByte(static_cast<uint8_t>(b));
+    EXPECT_EQ(transferCalls(), 1);
+    EXPECT_EQ(lastTransferCall().path, c.path);
+    closeScript(false);
   }
 }
 
