@@ -68,6 +68,13 @@ struct Scratch {
   }
 };
 
+// The sending side's file dir/s/f.bin holding `data`, and an empty receiving side dir/r.
+inline void preparePeerDirectories(const std::filesystem::path& dir, const std::string& data) {
+  std::filesystem::create_directories(dir / "s");
+  std::filesystem::create_directories(dir / "r");
+  std::ofstream(dir / "s" / "f.bin", std::ios::binary) << data;
+}
+
 // Runs `sender` in dir/s against `receiver` in dir/r on the simulated line; the report line.
 inline std::string peerAgainstItself(const std::filesystem::path& dir, const std::string& line,
                                      const std::string& sender, const std::string& receiver) {

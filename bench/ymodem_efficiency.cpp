@@ -51,9 +51,7 @@ int main(int argc, char** argv) {
   size_t bytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200000;
   bench::Scratch scratch;
   const std::string data = bench::randomData(bytes, 2);
-  fs::create_directories(scratch.path / "s");
-  fs::create_directories(scratch.path / "r");
-  std::ofstream(scratch.path / "s" / "f.bin", std::ios::binary) << data;
+  bench::preparePeerDirectories(scratch.path, data);
   std::printf("ymodem_efficiency: %zu bytes, linesim %s (capacity %.0f B/s)\n", bytes, kLine.c_str(), kBytesPerSecond);
   std::string report = bench::peerAgainstItself(scratch.path, kLine, "sb -k f.bin", "rb -b");
   double peerSeconds = bench::reportValue(report, "elapsed_s");
