@@ -192,7 +192,8 @@ void ModemLine::service(uint64_t nowUs) {
 
 uint64_t ModemLine::nextEventUs() const {
   uint64_t next = pc::kNoEvent;
-  if (mode_ == Mode::Dialing) next = std::min(next, dialDeadlineUs_);
+  if (mode_ == Mode::Dialing)
+    next = std::min(next, carrierSinceUs_ ? carrierSinceUs_ + carrierResponseUs() : dialDeadlineUs_);
   if (callUp()) next = std::min(next, channel_.nextEventUs());
   if (mode_ == Mode::Online && escapeCount_ > 0) next = std::min(next, lastEscapeUs_ + guardUs());
   if (mode_ == Mode::OnlineCommand) next = std::min(next, nextHangupCheckUs_);
@@ -206,7 +207,11 @@ uint64_t ModemLine::nextEventUs() const {
 void ModemLine::serviceDial() {
   connector_.service(nowUs_);
   if (connector_.state() == Connector::State::Connected) {
-    startCall(connector_.takeSocket(), dialTelnet_, true);
+    // As a modem does, the carrier must last S9 tenths of a second before it counts: the
+    // program has finished sending the dial string well before CONNECT and the far
+    // end's first bytes arrive (they wait in the socket meanwhile).
+    if (!carrierSinceUs_) carrierSinceUs_ = std::max<uint64_t>(nowUs_, 1);
+    if (nowUs_ - carrierSinceUs_ >= carrierResponseUs()) startCall(connector_.takeSocket(), dialTelnet_, true);
   } else if (connector_.state() == Connector::State::Failed) {
     mode_ = Mode::Command;
     result(resultForFailure(connector_.failure()));

@@ -65,6 +65,8 @@ class ModemLine : public pc::Line {
   void updateHold();
   bool callUp() const { return mode_ == Mode::Online || mode_ == Mode::OnlineCommand; }
   uint64_t guardUs() const { return uint64_t(regs_[12]) * 20000; }
+  // S9, the carrier detect response time in tenths of a second.
+  uint64_t carrierResponseUs() const { return uint64_t(regs_[9]) * 100000; }
 
   // Settings.
   uint8_t regs_[100] = {};
@@ -88,6 +90,7 @@ class ModemLine : public pc::Line {
   Connector connector_;
   bool dialTelnet_ = true;
   uint64_t dialDeadlineUs_ = 0;
+  uint64_t carrierSinceUs_ = 0;  // when the dialled call's carrier came up (0: not yet)
   std::string dialTablePath_;
 
   // The call.

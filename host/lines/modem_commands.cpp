@@ -239,6 +239,7 @@ void ModemLine::dial(std::string number) {
     return;
   }
   mode_ = Mode::Dialing;
+  carrierSinceUs_ = 0;
   dialDeadlineUs_ = nowUs_ + uint64_t(std::max<int>(regs_[7], 1)) * 1000000;
   connector_.start(host, port);
   serviceDial();

@@ -70,7 +70,7 @@ TEST_F(DialEndToEnd, AddedEntryConnectsAfterABusyOne) {
                      "E{until Use Up and Down}{Enter}Loopback BBS{Enter}{Enter}" + number + "{Enter}{Esc}"
                      "{until Save any}{Enter}"
                      " {Home} {Enter}{until BUSY}{dump busy}{until Connect}{dump connect}"
-                     "{until Welcome}{dump greeting}"
+                     "{until Welcome to the loopback board}{dump greeting}"
                      "{Alt-L}{until Logged on}{dump status}{Esc}"
                      "{Alt-H}{until Hang Up Modem}{Enter}{until released}"
                      "{Alt-D}{until Dial Screen}{dump after}{Esc}"

@@ -203,6 +203,29 @@ TEST(ModemCall, RawCallIsByteExactBothWaysAndHoldsOffWhileRtsIsLow) {
   EXPECT_EQ(m.at("AT\r"), "AT\r" + kOk);
 }
 
+// The carrier counts only after S9 tenths of a second: until then no CONNECT and no
+// carrier detect, and what the far end sent at once waits for the call to come up.
+TEST(ModemCall, CarrierCountsAfterTheS9ResponseTime) {
+  for (int s9 : {6, 0}) {
+    TcpListener server;
+    Modem m;
+    ASSERT_EQ(m.at("ATS9=" + std::to_string(s9) + "\r"), "ATS9=" + std::to_string(s9) + "\r" + kOk);
+    const std::string dial = "ATDTraw:127.0.0.1:" + std::to_string(server.port()) + "\r";
+    m.driver->send(dial);
+    int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(writeAll(peer, "hello"));
+    m.driver->run(300);
+    if (s9 > 0) {
+      EXPECT_EQ(m.driver->received(), dial) << "S9=" << s9;
+      EXPECT_FALSE(m.dcd());
+    }
+    EXPECT_TRUE(m.driver->waitFor(dial + "\r\nCONNECT 115200\r\nhello")) << "S9=" << s9 << ": " << m.driver->received();
+    EXPECT_TRUE(m.dcd());
+    close(peer);
+  }
+}
+
 namespace {
 std::string iac(std::initializer_list<int> bytes) {
   std::string s;
