@@ -69,8 +69,15 @@ int (*g_sleep)(uint64_t timeoutUs) = [](uint64_t) { return 0; };
 // An interrupt handler's port accesses follow one another within microseconds: they act
 // at the moment its delivery's window read the clock, with no clock read or schedule
 // refresh of their own (the window after the handler does both). A handler that polls
-// for longer than this many accesses, or waits, sees the clock move again.
-constexpr int kHandlerAccesses = 256;
+// for longer than this many accesses, or waits, sees the clock move again; one that
+// spins on an unchanging line status waits after a few reads anyway. Enough for a
+// receive routine draining a whole catch-up window (four accesses a byte).
+constexpr int kHandlerAccesses = 4096;
+// Windows in a row with nothing changed (no port access, no host input, no wait) follow
+// one another within microseconds, as cli/sti around each byte taken from a ring do:
+// on the host's clock only every few of them read it. The virtual clock reads every time.
+constexpr int kWindowsPerClockRead = 8;
+int g_windowsUnread = 0;
 uint64_t g_lastServiceUs = 0;     // the time the last window read
 uint64_t g_handlerUs = 0;
 int g_handlerDepth = 0;
@@ -152,8 +159,14 @@ uint64_t serviceDevices() {
     --g_handlerAccessesLeft;
     return g_handlerUs;
   }
+  if (g_windowsUnread > 0 && !g_anyStale && !g_passDue && g_everyWindow == 0 &&
+      g_hostInput == g_inputServed) {
+    --g_windowsUnread;
+    return g_lastServiceUs;
+  }
   uint64_t now = monotonicMicros();
   g_lastServiceUs = now;
+  g_windowsUnread = virtualClockActive() ? 0 : kWindowsPerClockRead - 1;
   if (devices().empty() || g_serving) return now;
   if (g_anyStale) refreshEarliest();
   if (g_passDue || now >= g_earliestUs || now - g_lastPassUs >= kBusyServiceUs ||
@@ -282,6 +295,7 @@ void resetIdleState() {
   g_quietWaits = 0;
   g_handlerDepth = 0;
   g_handlerAccessesLeft = 0;
+  g_windowsUnread = 0;
 }
 
 }  // namespace pc
