@@ -89,7 +89,6 @@ void redialPause(const ConfigRecord& config) {
     if (writeCountdown("Pause Time:", start, config.redialPauseSeconds) >= config.redialPauseSeconds ||
         keyPressed())
       break;
-    pc::delayMs(250);
   }
   purgeReceive();
 }

@@ -43,16 +43,19 @@ int64_t wallMicros() {
 enum class ClockRead { None, Ticks, Seconds, DateTime };
 ClockRead g_lastRead = ClockRead::None;
 
+// A wait that ended at an announced moment (the clock's next change, a loop's deadline)
+// has news for the read that follows: it looks instead of sleeping once more.
 void pollClock(ClockRead read) {
   interruptWindow();
-  if (read == g_lastRead) idlePoll();
+  if (read == g_lastRead && !announcedMomentCame()) idlePoll();
+  announcedMomentCame();  // its own wait's moment is what it reads now
   g_lastRead = read;
 }
 
 // A program reading the clock in a wait loop sees it change no sooner than at the next
 // boundary of what it reads: the idle sleeper is told, so the wait needs no time cap.
 void wakeAtNextBoundary(uint64_t elapsedUs, uint64_t periodUs) {
-  wakeBy(monotonicMicros() + (periodUs - elapsedUs % periodUs));
+  clockChangesAt(monotonicMicros() + (periodUs - elapsedUs % periodUs));
 }
 
 struct LocalTime {
@@ -66,6 +69,13 @@ LocalTime localAt(int64_t wallUs) {
   t.micros = wallUs - seconds * 1000000;
   t.fields = g_host.localFields(seconds);
   return t;
+}
+
+uint64_t microsSinceMidnight() {
+  LocalTime t = localAt(wallMicros());
+  uint64_t us = uint64_t(t.fields.hour * 3600 + t.fields.minute * 60 + t.fields.second) * 1000000 +
+                uint64_t(t.micros);
+  return us >= kMicrosPerDay ? kMicrosPerDay - 1 : us;  // leap second
 }
 
 }  // namespace
@@ -84,14 +94,10 @@ uint64_t timerMicros() {
 
 uint32_t biosTicks() {
   pollClock(ClockRead::Ticks);
-  LocalTime t = localAt(wallMicros());
-  uint64_t sinceMidnight =
-      uint64_t(t.fields.hour * 3600 + t.fields.minute * 60 + t.fields.second) * 1000000 +
-      uint64_t(t.micros);
-  if (sinceMidnight >= kMicrosPerDay) sinceMidnight = kMicrosPerDay - 1;  // leap second
+  uint64_t sinceMidnight = microsSinceMidnight();
   uint64_t ticks = sinceMidnight * kTicksPerDay / kMicrosPerDay;
   uint64_t nextTickUs = ((ticks + 1) * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay;
-  wakeBy(monotonicMicros() + (nextTickUs - sinceMidnight));
+  clockChangesAt(monotonicMicros() + (nextTickUs - sinceMidnight));
   return uint32_t(ticks);
 }
 
@@ -112,9 +118,23 @@ DateTime localDateTime() {
   return d;
 }
 
+void wakeAtTick(uint32_t tick) {
+  uint64_t sinceMidnight = microsSinceMidnight();
+  uint64_t atUs = (uint64_t(tick % kTicksPerDay) * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay;
+  if (atUs < sinceMidnight) atUs += kMicrosPerDay;  // after midnight
+  wakeBy(monotonicMicros() + (atUs - sinceMidnight));
+}
+
+void wakeAtSecond(int64_t second) {
+  int64_t us = second * 1000000 - wallMicros();
+  wakeBy(monotonicMicros() + uint64_t(us > 0 ? us : 0));
+}
+
+// A delay waits for time alone: it announces its end, so it sleeps through in one wait.
 void delayMs(unsigned milliseconds) {
   uint64_t deadline = monotonicMicros() + uint64_t(milliseconds) * 1000;
   do {
+    wakeBy(deadline);
     idleWaitUntil(deadline);
   } while (monotonicMicros() < deadline);
 }

@@ -18,6 +18,11 @@ uint32_t biosTicks();            // ticks since midnight, 1573040 per day (about
 int64_t calendarSeconds();       // seconds since 1970-01-01 00:00 UTC
 DateTime localDateTime();
 void delayMs(unsigned milliseconds);  // interrupt windows while waiting
+// A wait loop's deadline told to the idle sleeper (see wakeBy in pc/idle.h): the moment
+// biosTicks() reaches `tick` (the next such moment, across midnight too), or
+// calendarSeconds() reaches `second`. No clock poll of their own.
+void wakeAtTick(uint32_t tick);
+void wakeAtSecond(int64_t second);
 // A microsecond count from the timer chip, for measuring short spans: no interrupt
 // window, never sleeps.
 uint64_t timerMicros();

@@ -57,7 +57,11 @@ uint32_t g_inputServed = 0;
 uint64_t g_activity = 0;
 uint64_t g_activitySeen = ~uint64_t(0);
 uint32_t g_hostInput = 0;
-uint64_t g_wakeByUs = kNoEvent;   // announced by the program
+uint64_t g_wakeByUs = kNoEvent;   // announced by the program or a clock read
+bool g_programDeadline = false;   // g_wakeByUs is the program's own
+uint64_t g_deadlineActivity = 0;  // g_activity when the program announced it
+bool g_deadlineRenewed = false;   // announced since the last idle wait ended
+bool g_momentCame = false;        // a wait ended at the announced moment
 bool g_timerRead = false;
 int g_quietWaits = 0;             // idle waits in a row with nothing happening
 uint64_t g_activityAtWait = 0;
@@ -65,8 +69,15 @@ int (*g_sleep)(uint64_t timeoutUs) = [](uint64_t) { return 0; };
 // An interrupt handler's port accesses follow one another within microseconds: they act
 // at the moment its delivery's window read the clock, with no clock read or schedule
 // refresh of their own (the window after the handler does both). A handler that polls
-// for longer than this many accesses, or waits, sees the clock move again.
-constexpr int kHandlerAccesses = 256;
+// for longer than this many accesses, or waits, sees the clock move again; one that
+// spins on an unchanging line status waits after a few reads anyway. Enough for a
+// receive routine draining a whole catch-up window (four accesses a byte).
+constexpr int kHandlerAccesses = 4096;
+// Windows in a row with nothing changed (no port access, no host input, no wait) follow
+// one another within microseconds, as cli/sti around each byte taken from a ring do:
+// on the host's clock only every few of them read it. The virtual clock reads every time.
+constexpr int kWindowsPerClockRead = 8;
+int g_windowsUnread = 0;
 uint64_t g_lastServiceUs = 0;     // the time the last window read
 uint64_t g_handlerUs = 0;
 int g_handlerDepth = 0;
@@ -148,8 +159,14 @@ uint64_t serviceDevices() {
     --g_handlerAccessesLeft;
     return g_handlerUs;
   }
+  if (g_windowsUnread > 0 && !g_anyStale && !g_passDue && g_everyWindow == 0 &&
+      g_hostInput == g_inputServed) {
+    --g_windowsUnread;
+    return g_lastServiceUs;
+  }
   uint64_t now = monotonicMicros();
   g_lastServiceUs = now;
+  g_windowsUnread = virtualClockActive() ? 0 : kWindowsPerClockRead - 1;
   if (devices().empty() || g_serving) return now;
   if (g_anyStale) refreshEarliest();
   if (g_passDue || now >= g_earliestUs || now - g_lastPassUs >= kBusyServiceUs ||
@@ -182,19 +199,47 @@ void leaveInterruptHandler() {
   if (g_handlerDepth > 0) --g_handlerDepth;
 }
 
+// The program said what it waits for, and nothing has happened since.
+bool programDeadlineHeld(uint64_t now) {
+  return g_programDeadline && g_wakeByUs > now && g_activity == g_deadlineActivity;
+}
+
 void setIdleSleep(int (*sleep)(uint64_t timeoutUs)) { g_sleep = sleep; }
 
 void wakeBy(uint64_t deadlineUs) {
-  if (deadlineUs < g_wakeByUs || g_wakeByUs <= monotonicMicros()) g_wakeByUs = deadlineUs;
+  uint64_t now = monotonicMicros();
+  // A held announcement is narrowed by another; anything else (a spent one, a clock
+  // read's next tick) gives way to the program's.
+  if (programDeadlineHeld(now))
+    g_wakeByUs = std::min(g_wakeByUs, deadlineUs);
+  else
+    g_wakeByUs = deadlineUs;
+  g_programDeadline = true;
+  g_deadlineActivity = g_activity;
+  g_deadlineRenewed = true;
+}
+
+void clockChangesAt(uint64_t us) {
+  uint64_t now = monotonicMicros();
+  if (programDeadlineHeld(now)) return;
+  g_wakeByUs = g_wakeByUs > now ? std::min(g_wakeByUs, us) : us;
+  g_programDeadline = false;
 }
 
 void noteTimerRead() { g_timerRead = true; }
+
+bool announcedMomentCame() {
+  bool came = g_momentCame;
+  g_momentCame = false;
+  return came;
+}
 
 void idleWait() { idleWaitUntil(kNoEvent); }
 
 void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
   uint64_t now = monotonicMicros();
+  bool held = programDeadlineHeld(now);
   if (g_wakeByUs <= now) g_wakeByUs = kNoEvent;   // that moment has come
   uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, g_wakeByUs});
   if (virtualClockActive()) {
@@ -205,8 +250,12 @@ void idleWaitUntil(uint64_t deadlineUs) {
     if (target > now) advanceVirtualClock(target - now);
   } else {
     if (g_activity != g_activityAtWait) g_quietWaits = 0;
-    uint64_t cap = g_timerRead ? kTimerPollUs : std::min(kFirstQuietUs << std::min(g_quietWaits, 6), kMaxQuietUs);
-    target = std::min(target, now + cap);
+    // A wait the program announced afresh sleeps until something is due; a reader of
+    // the raw timer that announced nothing is woken as a polled timer needs.
+    uint64_t cap = held && g_deadlineRenewed ? kNoEvent
+                   : g_timerRead && !held    ? kTimerPollUs
+                                             : std::min(kFirstQuietUs << std::min(g_quietWaits, 6), kMaxQuietUs);
+    if (cap != kNoEvent) target = std::min(target, now + cap);
     ++g_quietWaits;
     if (target > now && g_sleep(target - now) > 0) {
       ++g_hostInput;
@@ -215,7 +264,11 @@ void idleWaitUntil(uint64_t deadlineUs) {
     g_activityAtWait = g_activity;
   }
   g_timerRead = false;
-  if (g_wakeByUs <= monotonicMicros()) g_wakeByUs = kNoEvent;
+  g_deadlineRenewed = false;
+  if (g_wakeByUs <= monotonicMicros()) {
+    g_wakeByUs = kNoEvent;
+    g_momentCame = true;
+  }
   g_passDue = true;   // what the wait ended on (a descriptor, a signal) is looked at
   g_handlerAccessesLeft = 0;  // a handler that waited reads the clock from now on
   interruptWindow();
@@ -235,10 +288,14 @@ uint32_t hostInputCount() { return g_hostInput; }
 
 void resetIdleState() {
   g_wakeByUs = kNoEvent;
+  g_programDeadline = false;
+  g_deadlineRenewed = false;
+  g_momentCame = false;
   g_timerRead = false;
   g_quietWaits = 0;
   g_handlerDepth = 0;
   g_handlerAccessesLeft = 0;
+  g_windowsUnread = 0;
 }
 
 }  // namespace pc

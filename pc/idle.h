@@ -20,9 +20,12 @@ void idleWaitUntil(uint64_t deadlineUs);
 void idlePoll();
 void noteActivity();
 
-// A wait loop that polls the clock announces the moment it waits for: idle waits end no
-// later than that (once it has passed, the announcement is spent). Reads of the BIOS
-// ticks, the calendar and the local time announce their own next change.
+// A wait loop that polls the clock announces, at every pass, the moment it waits for (a
+// monotonic moment, as pc/clock.h's wakeAtTick/wakeAtSecond give): idle waits end no
+// later than that, and the next one needs no wake-up of its own before it — host input,
+// a device's event or the moment itself ends it. The announcement lapses at its moment
+// or when something happens (noteActivity). Reads of the BIOS ticks, the calendar and
+// the local time announce their own next change unless such an announcement holds.
 void wakeBy(uint64_t deadlineUs);
 
 }  // namespace pc

@@ -498,8 +498,9 @@ uint8_t Uart16550::readPort(uint16_t offset) {
       value = uint8_t(id | (s.fifoEnabled ? 0xC0 : 0));
       break;
     }
-    case kLcr: value = s.lcr; break;
-    case kMcr: value = s.mcr; break;
+    // Reading these changes nothing, not even the interrupt line.
+    case kLcr: return s.lcr;
+    case kMcr: return s.mcr;
     case kLsr:
       s.landOverdue(State::nowNs());
       value = s.lineStatus();
@@ -519,7 +520,7 @@ uint8_t Uart16550::readPort(uint16_t offset) {
       value = uint8_t(s.pins | s.msrDeltas);
       s.msrDeltas = 0;
       break;
-    case kScratch: value = s.scratch; break;
+    case kScratch: return s.scratch;
   }
   s.updateIrq(this);
   deviceChanged(this);
@@ -550,6 +551,9 @@ void Uart16550::writePort(uint16_t offset, uint8_t value) {
       break;
     case kIir: s.writeFifoControl(value); break;
     case kLcr: {
+      // Rewriting the same value (a driver clearing an already clear divisor latch
+      // before each access) changes neither timing nor what the line is told.
+      if (value == s.lcr) return;
       bool breakBefore = s.lcr & kLcrBreak;
       s.lcr = value;
       s.recomputeTiming();

@@ -57,6 +57,7 @@ int waitFor() {
     s.waitStart = -1;
     return 1;
   }
+  wakeWhenSecondsCovered(static_cast<uint32_t>(s.waitStart), s.waitSeconds);
   return 0;
 }
 
@@ -118,6 +119,7 @@ int portGet() {
     if (keyPressed() || stored >= length || lineEnded ||
         ticksCoverSeconds(ticksSince(start), seconds))
       return 1;
+    wakeWhenSecondsCovered(start, seconds);
   }
 }
 

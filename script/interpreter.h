@@ -68,3 +68,6 @@ int scriptNumber(const char* argument, int width);
 uint32_t ticksSince(uint32_t start);
 // Whether `ticks` cover `seconds` whole seconds.
 bool ticksCoverSeconds(uint32_t ticks, int seconds);
+// A timed wait that started at tick `start` tells the idle sleeper when its `seconds`
+// are up, so it is not woken at every tick in between.
+void wakeWhenSecondsCovered(uint32_t start, int seconds);

@@ -273,3 +273,9 @@ bool ticksCoverSeconds(uint32_t ticks, int seconds) {
   if (seconds <= 0) return true;
   return uint64_t{ticks} * kSecondsPerDay >= uint64_t(seconds) * kTicksPerDay;
 }
+
+void wakeWhenSecondsCovered(uint32_t start, int seconds) {
+  if (seconds <= 0) return;
+  const uint64_t ticks = (uint64_t(seconds) * kTicksPerDay + kSecondsPerDay - 1) / kSecondsPerDay;
+  pc::wakeAtTick(static_cast<uint32_t>((start + ticks) % kTicksPerDay));
+}

@@ -435,6 +435,7 @@ int readByteWithin(uint16_t seconds, Between between) {
     // The clock poll may have slept while a byte came in: take it before `between`
     // sleeps again, or every reply would wait out a whole idle period.
     if (!receiveEmpty()) continue;
+    pc::wakeAtSecond(start + seconds);
     if (int code = between()) return code;
   }
 }

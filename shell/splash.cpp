@@ -62,8 +62,7 @@ void showSplash() {
   writeAt(17, 15, 12, "Press any key to continue, or wait 60 seconds");
   pc::delayMs(1000);
   flushKeyboard();
-  while (!keyPressed() && !timeElapsed(start, kSplashSeconds)) {
-  }
+  while (!keyPressed() && !timeElapsed(start, kSplashSeconds)) pc::wakeAtSecond(start + kSplashSeconds);
   flushKeyboard();
   closeWindow();
   cursorNormal();

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "pc/clock.h"
+#include "pc/idle.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr uint64_t kShowMicros = 15'000'000;
-constexpr unsigned kPollMs = 200;
 
 uint32_t g_seed = 1;
 
@@ -40,6 +40,7 @@ int showFloatingNotice(const char* text, int frameStyle) {
   writeCentered(3, -1, text);
   cursorHide();
   int result = 0;
+  // A key ends it; otherwise it sleeps until its time is up.
   uint64_t start = pc::timerMicros();
   while (pc::timerMicros() - start < kShowMicros) {
     if (keyPressed()) {
@@ -47,7 +48,7 @@ int showFloatingNotice(const char* text, int frameStyle) {
       result = 1;
       break;
     }
-    pc::delayMs(kPollMs);
+    pc::wakeBy(start + kShowMicros);
   }
   closeWindow();
   return result;

@@ -45,6 +45,12 @@ uint64_t nextDeviceEventUs();   // earliest nextEventUs() of all devices, asked 
 // access is in progress): a device's register reads and writes need no clock of their own.
 uint64_t accessMicros();
 
+// A clock read's next change (the clock side of wakeBy): kept unless the program's own
+// announcement holds.
+void clockChangesAt(uint64_t us);
+// Whether an idle wait has ended at an announced moment since the last call: a clock
+// read then looks at once, even when another poll (a key look) did the waiting.
+bool announcedMomentCame();
 // The raw timer was read: until the next idle wait, a wait without a deadline sleeps at
 // most a polled timer's step (the reader may wait for a time it did not announce).
 void noteTimerRead();

@@ -150,3 +150,71 @@ TEST(RealClock, FollowsTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Idle waits on the host's clock, with a sleep that only records how long it was asked
+// to sleep: what a wait loop announced decides that, not the time it takes.
+std::vector<uint64_t> g_asked;
+int recordSleep(uint64_t timeoutUs) {
+  g_asked.push_back(timeoutUs);
+  return 0;
+}
+
+}  // namespace
+
+TEST(IdleDeadlines, AnnouncedWaitsSleepUntilTheirMomentAndLapseWhenSomethingHappens) {
+  constexpr uint64_t kLater = 30'000'000;
+  struct Case {
+    const char* name;
+    void (*loopPass)();         // what the wait loop did before its idle wait
+    uint64_t atLeastUs, atMostUs;
+  };
+  const Case cases[] = {
+      {"a tick read alone wakes at the next tick", [] { (void)pc::biosTicks(); }, 0, 55'000},
+      {"a raw timer read alone wakes as a polled timer", [] { (void)pc::timerMicros(); }, 0, 25'000},
+      {"an announced deadline outlasts the tick read",
+       [] {
+         (void)pc::biosTicks();
+         pc::wakeBy(pc::monotonicMicros() + kLater);
+       },
+       5'000'000, kLater},
+      {"and a timer read",
+       [] {
+         (void)pc::timerMicros();
+         pc::wakeBy(pc::monotonicMicros() + kLater);
+       },
+       5'000'000, kLater},
+      {"a tick read after the announcement does not shorten it",
+       [] {
+         pc::wakeBy(pc::monotonicMicros() + kLater);
+         (void)pc::biosTicks();
+       },
+       5'000'000, kLater},
+      {"something happening ends the announcement",
+       [] {
+         pc::wakeBy(pc::monotonicMicros() + kLater);
+         pc::noteActivity();
+         (void)pc::biosTicks();
+       },
+       0, 55'000},
+      {"a second-boundary deadline", [] { pc::wakeAtSecond(pc::calendarSeconds() + 20); }, 5'000'000, 20'000'000},
+      {"a tick deadline across midnight or not",
+       [] { pc::wakeAtTick(pc::biosTicks() + 182); }, 5'000'000, 10'100'000},
+  };
+  pc::useRealClock();
+  pc::setIdleSleep(recordSleep);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::resetIdleState();
+    pc::noteActivity();
+    c.loopPass();
+    g_asked.clear();
+    pc::idleWait();
+    ASSERT_FALSE(g_asked.empty());
+    EXPECT_GE(g_asked.front(), c.atLeastUs);
+    EXPECT_LE(g_asked.front(), c.atMostUs);
+  }
+  pc::setIdleSleep([](uint64_t) { return 0; });
+  pc::resetIdleState();
+}
