@@ -201,7 +201,7 @@ void leaveInterruptHandler() {
 
 // The program said what it waits for, and nothing has happened since.
 bool programDeadlineHeld(uint64_t now) {
-  return g_programDeadline && g_wakeByUs > now && g_activity == g_deadlineActivity;
+  return g_programDeadline && g_wakeByUs != kNoEvent && g_wakeByUs > now && g_activity == g_deadlineActivity;
 }
 
 void setIdleSleep(int (*sleep)(uint64_t timeoutUs)) { g_sleep = sleep; }
@@ -240,7 +240,10 @@ void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
   uint64_t now = monotonicMicros();
   bool held = programDeadlineHeld(now);
-  if (g_wakeByUs <= now) g_wakeByUs = kNoEvent;   // that moment has come
+  if (g_wakeByUs <= now) {   // that moment has come: clock reads announce again
+    g_wakeByUs = kNoEvent;
+    g_programDeadline = false;
+  }
   uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, g_wakeByUs});
   if (virtualClockActive()) {
     target = std::min(target, now + kMaxVirtualStepUs);
@@ -267,6 +270,7 @@ void idleWaitUntil(uint64_t deadlineUs) {
   g_deadlineRenewed = false;
   if (g_wakeByUs <= monotonicMicros()) {
     g_wakeByUs = kNoEvent;
+    g_programDeadline = false;
     g_momentCame = true;
   }
   g_passDue = true;   // what the wait ended on (a descriptor, a signal) is looked at

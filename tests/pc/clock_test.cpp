@@ -198,6 +198,13 @@ TEST(IdleDeadlines, AnnouncedWaitsSleepUntilTheirMomentAndLapseWhenSomethingHapp
          (void)pc::biosTicks();
        },
        0, 55'000},
+      {"a deadline whose moment came gives the clock its ticks back, however quiet",
+       [] {
+         pc::wakeBy(pc::monotonicMicros());
+         for (int i = 0; i < 8; ++i) pc::idleWait();
+         (void)pc::biosTicks();
+       },
+       0, 55'000},
       {"a second-boundary deadline", [] { pc::wakeAtSecond(pc::calendarSeconds() + 20); }, 5'000'000, 20'000'000},
       {"a tick deadline across midnight or not",
        [] { pc::wakeAtTick(pc::biosTicks() + 182); }, 5'000'000, 10'100'000},
