@@ -67,6 +67,10 @@ const HostCase kScreenCases[] = {
     {"pending wrap: the last column holds the cursor", "\x1b[1;79Hxy", 80, 1, {{79, 1, "xy"}, {1, 2, "."}}},
     {"pending wrap: the next character wraps", "\x1b[1;79Hxyz", 2, 2, {{79, 1, "xy"}, {1, 2, "z"}}},
     {"pending wrap: CR cancels it", "\x1b[1;79Hxy\rz", 2, 1, {{1, 1, "z"}, {79, 1, "xy"}, {1, 2, "."}}},
+    // A VT-100 steps back from the last column itself.
+    {"pending wrap: a backspace steps back from the last column", "\x1b[1;80HX\b b", 80, 1, {{78, 1, ". b"}, {1, 2, "."}}},
+    {"line feed at the region's bottom in origin mode scrolls the region", kNumbered + "\x1b[3;5r\x1b[?6h\x1b[3;1HA\n", 2, 5,
+     {{1, 1, "1"}, {1, 2, "2"}, {1, 3, "4"}, {1, 4, "A"}, {1, 5, " "}}},
     {"autowrap off overwrites the last column", "\x1b[?7l\x1b[1;79Hxyz", 80, 1, {{79, 1, "xz"}, {1, 2, "."}}},
     {"origin mode addresses within the region", "\x1b[5;10r\x1b[?6h\x1b[1;1HO\x1b[20;1HB", 2, 10,
      {{1, 5, "O"}, {1, 10, "B"}}},
@@ -78,6 +82,14 @@ const HostCase kScreenCases[] = {
     {"DEC graphics: tee, cross, shade, diamond, degree, bullet, less and greater or equal", "\x1b(0tuvwna`f~yz\x1b(B", 12, 1,
      {{1, 1, "\xC3\xB4\xC1\xC2\xC5\xB1\x04\xF8\xFA\xF3\xF2"}}},
     {"G1 shifted in and out", "\x1b)0\x0eq\x0fq", 3, 1, {{1, 1, "\xC4q"}}},
+    {"DEC graphics 5Fh is a blank", "\x1b(0_\x1b(B_", 3, 1, {{1, 1, "\xFF_"}}},
+    // Saving the cursor keeps the designations and the shift; restoring sets them again
+    // (and puts the cursor back on the first q).
+    {"Esc 7 and Esc 8 keep the character sets", "\x1b(0\x1b" "7\x1b(Bq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
+    {"Esc 7 and Esc 8 keep the shift", "\x1b)0\x0e\x1b" "7\x0fq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
+    {"CSI s and CSI u keep the character sets", "\x1b(0\x1b[s\x1b(Bq\x1b[uq", 2, 1, {{1, 1, "\xC4."}}},
+    {"restoring with nothing saved gives ASCII", "\x1b(0\x1b" "8q", 2, 1, {{1, 1, "q"}}},
+    {"a reset forgets the saved sets", "\x1b(0\x1b" "7\x1b" "c\x1b" "8q", 2, 1, {{1, 1, "q"}}},
     {"UTF-8 with a CP437 glyph", "\xc3\xa9\xe2\x86\x92\xe2\x95\x94", 4, 1, {{1, 1, "\x82\x1a\xC9"}}},
     {"UTF-8 look-alikes", "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x94\x8f\xe2\x94\x81\xe2\x94\x93", 8, 1,
      {{1, 1, "\"q\" \xDA\xC4\xBF"}}},
