@@ -122,9 +122,15 @@ int erase(VTermRect rect, int selective, void*) {
   rect = clipped(rect);
   refreshPen();
   Cell blank{' ', g_pen.erased, g_pen.erasedInverse, 0};
+  uint8_t shown = g_reversed ? blank.inverse : blank.attribute;
+  uint8_t* video = pc::videoMemory();
   for (int row = rect.start_row; row < rect.end_row; ++row)
-    for (int index = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col; index < end; ++index)
-      if (!selective || !g_cells[index].guarded) setCell(index, blank);
+    for (int index = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col; index < end; ++index) {
+      if (selective && g_cells[index].guarded) continue;
+      g_cells[index] = blank;
+      video[index * 2] = ' ';
+      video[index * 2 + 1] = shown;
+    }
   return 1;
 }
 
@@ -413,6 +419,14 @@ void restoreCharacterSets() {
 }  // namespace
 
 uint8_t unixHostReceive(uint8_t byte) {
+  // Printable ASCII in text, most of what a host sends: of the guards below only the
+  // parameter count acts on it, and it is passed on as it is.
+  if (byte >= 0x20 && byte < 0x7F && !inSequence(g_passed) && g_utf8.count == 0) {
+    guardParameters(byte);
+    char ch = static_cast<char>(byte);
+    write(&ch, 1);
+    return byte;
+  }
   noteSequenceByte(byte);
   guardParameters(byte);
   bool restoresSets = followCharacterSets(byte);
