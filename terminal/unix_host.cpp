@@ -309,7 +309,7 @@ void writeChecked(uint8_t byte) {
 struct Sequence {
   uint8_t introducer = 0;
   int bytes = 0;
-  char text[4] = {};  // its first bytes after the introducer
+  char text[6] = {};  // its first bytes after the introducer
 };
 Sequence g_sequence;
 
@@ -319,7 +319,7 @@ void noteSequenceByte(uint8_t byte) {
     g_sequence = Sequence{};
     g_sequence.introducer = byte;
   } else if (beforeFinal(g_passed)) {
-    if (g_sequence.bytes < 3) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
+    if (g_sequence.bytes < 5) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
     ++g_sequence.bytes;
   }
 }
@@ -348,12 +348,19 @@ void guardParameters(uint8_t byte) {
   write("\x18", 1);
 }
 
-// Sequences written otherwise: CSI s and CSI u, the older forms of saving and restoring
-// the cursor, which libvterm takes as setting margins, as Esc 7 and Esc 8 after a CAN that
-// ends the sequence begun; double-width and double-height lines (Esc # 3, 4, 6), which
-// the text screen cannot show, as single-width lines (Esc # 5).
+// Sequences written otherwise, after a CAN that ends the one begun: CSI s and CSI u, the
+// older forms of saving and restoring the cursor, which libvterm takes as setting margins,
+// as Esc 7 and Esc 8; the older alternate screen 47 as 1047. Double-width and
+// double-height lines (Esc # 3, 4, 6), which the text screen cannot show, as single-width
+// lines (Esc # 5).
 const char* replacedSequence(uint8_t byte) {
-  if (!beforeFinal(g_passed) || g_sequence.bytes != 1) return nullptr;
+  if (!beforeFinal(g_passed)) return nullptr;
+  // The older alternate screen (CSI ? 47 h/l), which libvterm does not know, as 1047.
+  if (g_sequence.introducer == '[' && g_sequence.bytes == 4 && std::strncmp(g_sequence.text, "?47", 3) == 0) {
+    if (byte == 'h') return "\x18\x1b[?1047h";
+    if (byte == 'l') return "\x18\x1b[?1047l";
+  }
+  if (g_sequence.bytes != 1) return nullptr;
   if (g_sequence.introducer == '[' && byte == 's') return "\x18\x1b" "7";
   if (g_sequence.introducer == '[' && byte == 'u') return "\x18\x1b" "8";
   if (g_sequence.introducer == '#' && (byte == '3' || byte == '4' || byte == '6')) return "5";
@@ -388,6 +395,16 @@ bool followCharacterSets(uint8_t byte) {
   if (!beforeFinal(g_passed) || byte < 0x30) return false;
   if (g_sequence.introducer == '[' && g_sequence.bytes == 2 && g_sequence.text[0] == '!' && byte == 'p') {
     g_sets = CharacterSets{};  // DECSTR
+    return false;
+  }
+  // Saving the cursor with the alternate screen (1049) or alone (1048) saves them too.
+  if (g_sequence.introducer == '[' && g_sequence.bytes == 6 && (byte == 'h' || byte == 'l') &&
+      (std::strncmp(g_sequence.text, "?1049", 5) == 0 || std::strncmp(g_sequence.text, "?1048", 5) == 0)) {
+    if (byte == 'l') {
+      g_sets = g_savedSets;
+      return true;
+    }
+    g_savedSets = g_sets;
     return false;
   }
   if (g_sequence.bytes != 1) return false;

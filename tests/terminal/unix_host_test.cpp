@@ -88,6 +88,7 @@ const HostCase kScreenCases[] = {
     {"Esc 7 and Esc 8 keep the character sets", "\x1b(0\x1b" "7\x1b(Bq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
     {"Esc 7 and Esc 8 keep the shift", "\x1b)0\x0e\x1b" "7\x0fq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
     {"CSI s and CSI u keep the character sets", "\x1b(0\x1b[s\x1b(Bq\x1b[uq", 2, 1, {{1, 1, "\xC4."}}},
+    {"the alternate screen 1049 keeps them too", "\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq", 2, 1, {{1, 1, "\xC4"}}},
     {"restoring with nothing saved gives ASCII", "\x1b(0\x1b" "8q", 2, 1, {{1, 1, "q"}}},
     {"a reset forgets the saved sets", "\x1b(0\x1b" "7\x1b" "c\x1b" "8q", 2, 1, {{1, 1, "q"}}},
     {"UTF-8 with a CP437 glyph", "\xc3\xa9\xe2\x86\x92\xe2\x95\x94", 4, 1, {{1, 1, "\x82\x1a\xC9"}}},
@@ -108,6 +109,15 @@ const HostCase kScreenCases[] = {
     {"double-width lines stay single width", "\x1b#6ab\x1b#3c", 4, 1, {{1, 1, "abc."}}},
     {"bracketed paste is taken and ignored", "\x1b[?2004hp\x1b[?2004l", 2, 1, {{1, 1, "p."}}},
     {"the alternate screen comes and goes", "main\x1b[?1049h\x1b[2Jalt\x1b[?1049l", 5, 1, {{1, 1, "main "}}},
+    // As tmux and xterm: 47 and 1047 leave the cursor where the alternate screen had it,
+    // 1049 puts back the cursor saved on the way in; the alternate screen starts blank.
+    {"alternate screen 47", kClear + "main\x1b[5;10H\x1b[?47h\x1b[1;1Hz\x1b[10;20Hx\x1b[?47lZ", 22, 10,
+     {{1, 1, "main"}, {10, 5, " "}, {20, 10, " Z"}}},
+    {"alternate screen 1047", kClear + "main\x1b[5;10H\x1b[?1047hALT\x1b[10;20Hx\x1b[?1047lZ", 22, 10,
+     {{1, 1, "main"}, {10, 5, "   "}, {20, 10, " Z"}}},
+    {"alternate screen 1049", kClear + "main\x1b[5;10H\x1b[?1049hALT\x1b[10;20Hx\x1b[?1049lZ", 11, 5,
+     {{1, 1, "main"}, {10, 5, "Z  "}, {20, 10, "  "}}},
+    {"the alternate screen starts blank", "main\x1b[?1049h\x1b[1;3Hx", 4, 1, {{1, 1, "  x "}}},
 };
 
 TEST(UnixHost, ScreenSequences) {
