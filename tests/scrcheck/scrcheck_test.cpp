@@ -2,6 +2,7 @@
 // byte with the expected one in tests/data/scrcheck.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct CheckCase {
   const char* expected;
   int exitCode;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.expected; }
 
 class ScrcheckReport : public ::testing::TestWithParam<CheckCase> {};
 

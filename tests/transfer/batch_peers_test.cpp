@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct Case {
   int protocol;
   bool weSend;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // 40000 bytes are 313 SEAlink blocks: the block numbers wrap past 255.
 const size_t kSizes[] = {100, 1100, 1300, 0, 40000};

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Case {
   bool send;         // vortel sends
   const char* peer;  // run in the peer directory
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const size_t kSizes[] = {100, 1100, 1300, 0, 5000};
 const long kTime = 1500000000;  // even: DOS times have two-second steps
