@@ -63,6 +63,8 @@ const HostCase kScreenCases[] = {
     {"delete characters", kClear + "abcdef\x1b[1;2H\x1b[2P", 2, 1, {{1, 1, "adef  "}}},
     {"erase characters", kClear + "abcdef\x1b[1;2H\x1b[3X", 2, 1, {{1, 1, "a   ef"}}},
     {"erase below", kNumbered + "\x1b[2;1H\x1b[J", 1, 2, {{1, 1, "1"}, {1, 2, " "}, {1, 5, " "}}},
+    {"selective erase spares protected cells, and a scroll moves them", "P\x1b[1\"qQ\x1b[0\"qx\x1b[?2K\x1bM\x1b[2;1H\x1b[?2K",
+     1, 2, {{1, 1, std::string(80, ' ')}, {1, 2, " Q   "}}},
     {"erase line start", kClear + "abcdef\x1b[1;3H\x1b[1K", 3, 1, {{1, 1, "   def"}}},
     {"pending wrap: the last column holds the cursor", "\x1b[1;79Hxy", 80, 1, {{79, 1, "xy"}, {1, 2, "."}}},
     {"pending wrap: the next character wraps", "\x1b[1;79Hxyz", 2, 2, {{79, 1, "xy"}, {1, 2, "z"}}},
