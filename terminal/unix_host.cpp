@@ -433,6 +433,17 @@ void restoreCharacterSets() {
   write(text, static_cast<size_t>(n));
 }
 
+// A full reset (Esc c) erases the main screen and ends the alternate one, the screen-wide
+// reverse and a hidden cursor; libvterm reports none of these.
+void fullReset() {
+  g_alternate = false;
+  if (g_reversed) {
+    g_reversed = false;
+    showAll();
+  }
+  cursorNormal();
+}
+
 }  // namespace
 
 uint8_t unixHostReceive(uint8_t byte) {
@@ -461,6 +472,7 @@ uint8_t unixHostReceive(uint8_t byte) {
     write(kNewWidth, sizeof kNewWidth - 1);
   }
   if (restoresSets) restoreCharacterSets();
+  if (byte == 'c' && afterEscape(g_passed)) fullReset();
   return passedText(g_passed, byte);
 }
 

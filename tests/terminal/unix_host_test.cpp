@@ -119,6 +119,7 @@ const HostCase kScreenCases[] = {
      {{1, 1, "main"}, {10, 5, "   "}, {20, 10, " Z"}}},
     {"alternate screen 1049", kClear + "main\x1b[5;10H\x1b[?1049hALT\x1b[10;20Hx\x1b[?1049lZ", 11, 5,
      {{1, 1, "main"}, {10, 5, "Z  "}, {20, 10, "  "}}},
+    {"a reset leaves the alternate screen", "\x1b[?1049h\x1b" "cmain\x1b[?1049hALT\x1b[?1049l", 5, 1, {{1, 1, "main "}}},
     {"the alternate screen starts blank", "main\x1b[?1049h\x1b[1;3Hx", 4, 1, {{1, 1, "  x "}}},
 };
 
@@ -143,6 +144,7 @@ const HostCase kRenditionCases[] = {
      {{1, 1, "x", 0x1F}, {2, 1, "x", 0x13}}},
     {"erase takes the background", "\x1b[44m\x1b[2K", 1, 1, {{1, 1, std::string(80, ' '), 0x17}}},
     {"reverse screen", "x\x1b[?5h", 2, 1, {{1, 1, "x", 0x70}, {2, 1, " ", 0x70}}},
+    {"a reset ends the reverse screen", "\x1b[?5h\x1b" "cx", 2, 1, {{1, 1, "x", 0x07}, {2, 1, " ", 0x07}}},
 };
 
 TEST(UnixHost, Renditions) {
