@@ -1,8 +1,13 @@
 // Bytes per second through ansiReceive and the screen: a large ANSI stream of the kind a
 // bulletin board sends (coloured text, cursor addressing, erasing, line ends), and plain
 // text for comparison, and the toolkit's biosPutChar alone on the same text; the same
-// streams through terminal type 5 (libvterm), and UTF-8 text with box lines through it.
+// streams through terminal type 5 (libvterm), and UTF-8 text with box lines through it;
+// and libvterm's state layer alone with callbacks that do nothing, given a byte at a time
+// (as type 5 is) and in runs, the floor under type 5's figures.
 // Usage: bench_ansi_throughput [megabytes, default 256]
+#include <vterm.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +76,28 @@ double megabytesPerSecond(uint8_t (*receive)(uint8_t), const std::string& chunk,
   return static_cast<double>(rounds * chunk.size()) / seconds / 1e6;
 }
 
+// libvterm's state layer with empty callbacks, the text written in runs of runLength bytes.
+double libvtermAlone(const std::string& chunk, size_t totalBytes, size_t runLength) {
+  VTerm* terminal = vterm_new(pc::kTextRows, pc::kTextColumns);
+  vterm_set_utf8(terminal, 1);
+  VTermState* state = vterm_obtain_state(terminal);
+  vterm_state_reset(state, 1);
+  VTermStateCallbacks callbacks{};
+  callbacks.putglyph = [](VTermGlyphInfo*, VTermPos, void*) { return 1; };
+  callbacks.movecursor = [](VTermPos, VTermPos, int, void*) { return 1; };
+  callbacks.scrollrect = [](VTermRect, int, int, void*) { return 1; };
+  callbacks.erase = [](VTermRect, int, void*) { return 1; };
+  vterm_state_set_callbacks(state, &callbacks, nullptr);
+  size_t rounds = totalBytes / chunk.size() + 1;
+  auto start = std::chrono::steady_clock::now();
+  for (size_t r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < chunk.size(); i += runLength)
+      vterm_input_write(terminal, chunk.data() + i, std::min(runLength, chunk.size() - i));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  vterm_free(terminal);
+  return static_cast<double>(rounds * chunk.size()) / seconds / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +116,8 @@ int main(int argc, char** argv) {
   std::printf("type 5, ANSI screens:      %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, ansi, total));
   std::printf("type 5, plain text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, plain, total));
   std::printf("type 5, UTF-8 text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, utf8Text(), total));
+  std::printf("libvterm alone, plain, bytes: %5.1f MB/s\n", libvtermAlone(plain, total, 1));
+  std::printf("libvterm alone, plain, 4 KB: %6.1f MB/s\n", libvtermAlone(plain, total, 4096));
+  std::printf("libvterm alone, ANSI, bytes: %6.1f MB/s\n", libvtermAlone(ansi, total, 1));
   return 0;
 }

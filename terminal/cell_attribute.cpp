@@ -14,15 +14,15 @@ int pcColour(const VTermColor& colour, int fallback, bool isDefault) {
 
 }  // namespace
 
-uint8_t cellAttribute(const VTermScreenCell& cell, uint8_t defaultAttribute) {
+uint8_t cellAttribute(const CellPen& cell, uint8_t defaultAttribute) {
   int fore = pcColour(cell.fg, defaultAttribute & 0x0F, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
   int back = pcColour(cell.bg, (defaultAttribute >> 4) & 0x07, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) & 0x07;
-  if (cell.attrs.bold) fore |= kBright;
-  if (cell.attrs.underline && back != kBlue) fore = kBlue | (fore & kBright);
-  if (cell.attrs.reverse) {
+  if (cell.bold) fore |= kBright;
+  if (cell.underline && back != kBlue) fore = kBlue | (fore & kBright);
+  if (cell.reverse) {
     int swapped = back;
     back = fore & 0x07;
     fore = swapped;
   }
-  return static_cast<uint8_t>(fore | back << 4 | (cell.attrs.blink ? 0x80 : 0));
+  return static_cast<uint8_t>(fore | back << 4 | (cell.blink ? 0x80 : 0));
 }

@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/config_record.h"
@@ -17,46 +19,131 @@
 
 namespace {
 
-constexpr int kColumns = pc::kTextColumns, kRows = pc::kTextRows;
+constexpr int kColumns = pc::kTextColumns, kRows = pc::kTextRows, kCells = kColumns * kRows;
 
 VTerm* g_terminal = nullptr;
-VTermScreen* g_screen = nullptr;
+VTermState* g_state = nullptr;
 PassedTextState g_passed;
 Utf8CheckState g_utf8;
+
+// The emulation's own copy of the screen: each cell's glyph, its attribute as shown
+// normally and under a screen-wide reverse (DECSCNM), and whether it is protected from
+// selective erasing. Video memory shows the one or the other attribute; the copy lets the
+// screen be drawn again, turned reverse and back, and saved under the alternate screen.
+struct Cell {
+  uint8_t glyph, attribute, inverse, guarded;
+};
+Cell g_cells[kCells];
+Cell g_mainCells[kCells];  // the main screen while the alternate one is shown
+bool g_alternate = false, g_reversed = false;
+
+// The pen libvterm reports, and the attribute bytes it gives a glyph and an erased cell.
+struct Pen {
+  CellPen pen;
+  bool stale = true;
+  uint8_t defaults = 0;  // the default attribute the bytes were made with
+  uint8_t glyph = 0x07, glyphInverse = 0x70, erased = 0x07, erasedInverse = 0x70;
+};
+Pen g_pen;
+
+VTermPos g_cursor{0, 0};
+bool g_cursorMoved = false;
 
 // The host's default colours are the terminal screen's configured ones.
 uint8_t defaultAttribute() {
   return g_config ? makeAttr(g_config->textColor, g_config->backgroundColor) : uint8_t{0x07};
 }
 
-void paintCell(int row, int column, uint8_t defaults) {
-  VTermScreenCell cell;
-  vterm_screen_get_cell(g_screen, VTermPos{row, column}, &cell);
-  uint8_t* at = pc::videoMemory() + (row * kColumns + column) * 2;
-  uint32_t ch = cell.chars[0];
-  // An empty cell and the right half of a wide character show as blanks.
-  at[0] = ch == 0 || ch > 0x10FFFF ? ' ' : glyphFor(ch);
-  at[1] = cellAttribute(cell, defaults);
+void refreshPen() {
+  uint8_t defaults = defaultAttribute();
+  if (!g_pen.stale && defaults == g_pen.defaults) return;
+  CellPen pen = g_pen.pen;
+  g_pen.glyph = cellAttribute(pen, defaults);
+  pen.reverse = !pen.reverse;
+  g_pen.glyphInverse = cellAttribute(pen, defaults);
+  // An erased cell takes the pen's colours only.
+  CellPen colours{.fg = g_pen.pen.fg, .bg = g_pen.pen.bg};
+  g_pen.erased = cellAttribute(colours, defaults);
+  colours.reverse = true;
+  g_pen.erasedInverse = cellAttribute(colours, defaults);
+  g_pen.defaults = defaults;
+  g_pen.stale = false;
 }
 
-int damage(VTermRect rect, void*) {
-  // libvterm reports a combining mark it has nothing to put on as an empty rectangle.
-  if (rect.start_col >= rect.end_col || rect.start_row >= rect.end_row) return 1;
-  uint8_t defaults = defaultAttribute();
-  for (int row = rect.start_row; row < rect.end_row; ++row)
-    for (int column = rect.start_col; column < rect.end_col; ++column) paintCell(row, column, defaults);
+inline void setCell(int index, Cell cell) {
+  g_cells[index] = cell;
+  uint8_t* at = pc::videoMemory() + index * 2;
+  at[0] = cell.glyph;
+  at[1] = g_reversed ? cell.inverse : cell.attribute;
+}
+
+void showAll() {
+  uint8_t* video = pc::videoMemory();
+  for (int i = 0; i < kCells; ++i) {
+    video[i * 2] = g_cells[i].glyph;
+    video[i * 2 + 1] = g_reversed ? g_cells[i].inverse : g_cells[i].attribute;
+  }
+}
+
+// The designations of G0..G3 ('0' is the DEC special graphics), which of them is shifted
+// in, and the copy Esc 7 keeps: libvterm does not keep the character sets with the cursor,
+// a VT-100 does, so they are followed here and set again on Esc 8.
+struct CharacterSets {
+  char designation[4] = {'B', 'B', 'B', 'B'};
+  uint8_t shifted = 0;
+};
+CharacterSets g_sets, g_savedSets;
+
+// DEC special graphics has a blank at 5Fh, where libvterm's table has none.
+inline bool decGraphicsBlank(uint32_t ch) { return ch == '_' && g_sets.designation[g_sets.shifted] == '0'; }
+
+int putGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
+  if (pos.row < 0 || pos.row >= kRows || pos.col < 0 || pos.col >= kColumns) return 1;
+  refreshPen();
+  uint32_t ch = info->chars[0];
+  uint8_t glyph = ch >= 0x20 && ch < 0x7F ? (decGraphicsBlank(ch) ? 0xFF : static_cast<uint8_t>(ch)) : glyphFor(ch);
+  uint8_t guarded = info->protected_cell;
+  int index = pos.row * kColumns + pos.col;
+  setCell(index, Cell{glyph, g_pen.glyph, g_pen.glyphInverse, guarded});
+  // The right half of a wide character shows as a blank.
+  if (info->width == 2 && pos.col + 1 < kColumns) setCell(index + 1, Cell{' ', g_pen.glyph, g_pen.glyphInverse, guarded});
   return 1;
 }
 
-// Scrolling and inserting move cells that are already drawn: video memory moves the same
-// way, so only the uncovered cells are drawn again.
+VTermRect clipped(VTermRect rect) {
+  rect.start_row = std::max(rect.start_row, 0);
+  rect.start_col = std::max(rect.start_col, 0);
+  rect.end_row = std::min(rect.end_row, kRows);
+  rect.end_col = std::min(rect.end_col, kColumns);
+  return rect;
+}
+
+int erase(VTermRect rect, int selective, void*) {
+  rect = clipped(rect);
+  refreshPen();
+  Cell blank{' ', g_pen.erased, g_pen.erasedInverse, 0};
+  uint8_t shown = g_reversed ? blank.inverse : blank.attribute;
+  uint8_t* video = pc::videoMemory();
+  for (int row = rect.start_row; row < rect.end_row; ++row)
+    for (int index = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col; index < end; ++index) {
+      if (selective && g_cells[index].guarded) continue;
+      g_cells[index] = blank;
+      video[index * 2] = ' ';
+      video[index * 2 + 1] = shown;
+    }
+  return 1;
+}
+
+// Scrolling and inserting move cells that are already drawn: video memory and the copy
+// move the same way.
 int moveRect(VTermRect dest, VTermRect src, void*) {
   uint8_t* video = pc::videoMemory();
-  size_t width = static_cast<size_t>(src.end_col - src.start_col) * 2;
-  int rows = src.end_row - src.start_row;
+  int width = src.end_col - src.start_col, rows = src.end_row - src.start_row;
+  if (width <= 0 || rows <= 0) return 1;
   auto line = [&](int i) {
-    std::memmove(video + ((dest.start_row + i) * kColumns + dest.start_col) * 2,
-                 video + ((src.start_row + i) * kColumns + src.start_col) * 2, width);
+    int to = (dest.start_row + i) * kColumns + dest.start_col, from = (src.start_row + i) * kColumns + src.start_col;
+    std::memmove(video + to * 2, video + from * 2, static_cast<size_t>(width) * 2);
+    std::memmove(g_cells + to, g_cells + from, static_cast<size_t>(width) * sizeof(Cell));
   };
   if (dest.start_row > src.start_row)
     for (int i = rows - 1; i >= 0; --i) line(i);
@@ -65,15 +152,94 @@ int moveRect(VTermRect dest, VTermRect src, void*) {
   return 1;
 }
 
+// Scrolls a rectangle up by `downward` rows (down when negative) and left by `rightward`
+// columns, erasing what is uncovered with the pen's colours.
+int scrollRect(VTermRect rect, int downward, int rightward, void*) {
+  rect = clipped(rect);
+  int rows = rect.end_row - rect.start_row, columns = rect.end_col - rect.start_col;
+  if (rows <= 0 || columns <= 0) return 1;
+  if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return erase(rect, 0, nullptr);
+  VTermRect src = rect, dest = rect;
+  if (downward >= 0) {
+    src.start_row += downward;
+    dest.end_row -= downward;
+  } else {
+    dest.start_row -= downward;
+    src.end_row += downward;
+  }
+  if (rightward >= 0) {
+    src.start_col += rightward;
+    dest.end_col -= rightward;
+  } else {
+    dest.start_col -= rightward;
+    src.end_col += rightward;
+  }
+  moveRect(dest, src, nullptr);
+  if (downward > 0) erase(VTermRect{rect.end_row - downward, rect.end_row, rect.start_col, rect.end_col}, 0, nullptr);
+  else if (downward < 0) erase(VTermRect{rect.start_row, rect.start_row - downward, rect.start_col, rect.end_col}, 0, nullptr);
+  if (rightward > 0) erase(VTermRect{rect.start_row, rect.end_row, rect.end_col - rightward, rect.end_col}, 0, nullptr);
+  else if (rightward < 0) erase(VTermRect{rect.start_row, rect.end_row, rect.start_col, rect.start_col - rightward}, 0, nullptr);
+  return 1;
+}
+
+// The cursor is put on the screen once a write is done, not at every character.
 int moveCursor(VTermPos pos, VTermPos, int, void*) {
-  gotoXY(pos.col + 1, pos.row + 1);
+  g_cursor = pos;
+  g_cursorMoved = true;
+  return 1;
+}
+
+void placeCursor() {
+  if (!g_cursorMoved) return;
+  g_cursorMoved = false;
+  gotoXY(g_cursor.col + 1, g_cursor.row + 1);
+}
+
+int initPen(void*) {
+  g_pen.pen = CellPen{};
+  vterm_state_get_default_colors(g_state, &g_pen.pen.fg, &g_pen.pen.bg);
+  g_pen.stale = true;
+  return 1;
+}
+
+int setPenAttr(VTermAttr attr, VTermValue* value, void*) {
+  CellPen& pen = g_pen.pen;
+  switch (attr) {
+    case VTERM_ATTR_BOLD: pen.bold = value->boolean; break;
+    case VTERM_ATTR_UNDERLINE: pen.underline = value->number != 0; break;
+    case VTERM_ATTR_BLINK: pen.blink = value->boolean; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = value->boolean; break;
+    case VTERM_ATTR_FOREGROUND: pen.fg = value->color; break;
+    case VTERM_ATTR_BACKGROUND: pen.bg = value->color; break;
+    default: return 1;
+  }
+  g_pen.stale = true;
   return 1;
 }
 
 int setTermProp(VTermProp prop, VTermValue* value, void*) {
-  if (prop == VTERM_PROP_CURSORVISIBLE) {
-    if (value->boolean) cursorNormal();
-    else cursorHide();
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      if (value->boolean) cursorNormal();
+      else cursorHide();
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      // The main screen is kept on the way in (libvterm then erases the alternate one)
+      // and shown again on the way out.
+      if (value->boolean == g_alternate) break;
+      g_alternate = value->boolean;
+      if (g_alternate) std::memcpy(g_mainCells, g_cells, sizeof g_cells);
+      else {
+        std::memcpy(g_cells, g_mainCells, sizeof g_cells);
+        showAll();
+      }
+      break;
+    case VTERM_PROP_REVERSE:
+      if (value->boolean == g_reversed) break;
+      g_reversed = value->boolean;
+      showAll();
+      break;
+    default: break;
   }
   return 1;
 }
@@ -87,31 +253,40 @@ void reply(const char* bytes, size_t length, void*) {
   for (size_t i = 0; i < length; ++i) remoteSendByte(static_cast<uint8_t>(bytes[i]));
 }
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    .damage = damage,
-    .moverect = moveRect,
+const VTermStateCallbacks kStateCallbacks = {
+    .putglyph = putGlyph,
     .movecursor = moveCursor,
+    .scrollrect = scrollRect,
+    .moverect = moveRect,
+    .erase = erase,
+    .initpen = initPen,
+    .setpenattr = setPenAttr,
     .settermprop = setTermProp,
     .bell = bell,
     .resize = nullptr,
-    .sb_pushline = nullptr,
-    .sb_popline = nullptr,
+    .setlineinfo = nullptr,
 };
 
+// The copy starts blank in the default colours, as libvterm's screen did; video memory is
+// left as it is (a terminal starting up draws only what the host changes).
+void blankScreen() {
+  refreshPen();
+  for (Cell& cell : g_cells) cell = Cell{' ', g_pen.erased, g_pen.erasedInverse, 0};
+}
 
 void start() {
   g_terminal = vterm_new(kRows, kColumns);
   vterm_set_utf8(g_terminal, 1);
   vterm_output_set_callback(g_terminal, reply, nullptr);
-  g_screen = vterm_obtain_screen(g_terminal);
-  vterm_screen_enable_altscreen(g_screen, 1);
-  vterm_screen_reset(g_screen, 1);
+  g_state = vterm_obtain_state(g_terminal);
+  vterm_state_reset(g_state, 1);
   // REP (CSI b) repeats the last character shown and never returns when none has been:
-  // a blank shown and the cursor back make sure there is one.
+  // a blank shown and the cursor back make sure there is one (before the callbacks, so
+  // the screen does not see it).
   vterm_input_write(g_terminal, " \r", 2);
-  // Set after the reset: a terminal starting up leaves the screen as it is and draws
-  // only what the host changes.
-  vterm_screen_set_callbacks(g_screen, &kScreenCallbacks, nullptr);
+  initPen(nullptr);
+  blankScreen();
+  vterm_state_set_callbacks(g_state, &kStateCallbacks, nullptr);
 }
 
 // Ends the Esc already written and asks for the device attributes instead.
@@ -120,16 +295,7 @@ constexpr char kIdentify[] = "[c";
 void write(const char* bytes, size_t length) {
   if (!g_terminal) start();
   vterm_input_write(g_terminal, bytes, length);
-  // Some characters change a cell without a damage report (a combining mark with nothing
-  // to combine with, a replacement after a C1 control): after non-ASCII bytes the cells
-  // at and before the cursor are drawn anyway.
-  if (static_cast<uint8_t>(bytes[length - 1]) >= 0x80) {
-    VTermPos cursor;
-    vterm_state_get_cursorpos(vterm_obtain_state(g_terminal), &cursor);
-    uint8_t defaults = defaultAttribute();
-    for (int column = cursor.col > 0 ? cursor.col - 1 : 0; column <= cursor.col && column < kColumns; ++column)
-      paintCell(cursor.row, column, defaults);
-  }
+  placeCursor();
 }
 
 // A byte through the UTF-8 check: libvterm gets whole, valid characters.
@@ -143,7 +309,7 @@ void writeChecked(uint8_t byte) {
 struct Sequence {
   uint8_t introducer = 0;
   int bytes = 0;
-  char text[4] = {};  // its first bytes after the introducer
+  char text[6] = {};  // its first bytes after the introducer
 };
 Sequence g_sequence;
 
@@ -153,7 +319,7 @@ void noteSequenceByte(uint8_t byte) {
     g_sequence = Sequence{};
     g_sequence.introducer = byte;
   } else if (beforeFinal(g_passed)) {
-    if (g_sequence.bytes < 3) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
+    if (g_sequence.bytes < 5) g_sequence.text[g_sequence.bytes] = static_cast<char>(byte);
     ++g_sequence.bytes;
   }
 }
@@ -182,19 +348,24 @@ void guardParameters(uint8_t byte) {
   write("\x18", 1);
 }
 
-// Sequences written otherwise: CSI s and CSI u, the older forms of saving and restoring
-// the cursor, which libvterm takes as setting margins, as Esc 7 and Esc 8 after a CAN that
-// ends the sequence begun; double-width and double-height lines (Esc # 3, 4, 6), which
-// the text screen cannot show, as single-width lines (Esc # 5).
+// Sequences written otherwise, after a CAN that ends the one begun: CSI s and CSI u, the
+// older forms of saving and restoring the cursor, which libvterm takes as setting margins,
+// as Esc 7 and Esc 8; the older alternate screen 47 as 1047. Double-width and
+// double-height lines (Esc # 3, 4, 6), which the text screen cannot show, as single-width
+// lines (Esc # 5).
 const char* replacedSequence(uint8_t byte) {
-  if (!beforeFinal(g_passed) || g_sequence.bytes != 1) return nullptr;
+  if (!beforeFinal(g_passed)) return nullptr;
+  // The older alternate screen (CSI ? 47 h/l), which libvterm does not know, as 1047.
+  if (g_sequence.introducer == '[' && g_sequence.bytes == 4 && std::strncmp(g_sequence.text, "?47", 3) == 0) {
+    if (byte == 'h') return "\x18\x1b[?1047h";
+    if (byte == 'l') return "\x18\x1b[?1047l";
+  }
+  if (g_sequence.bytes != 1) return nullptr;
   if (g_sequence.introducer == '[' && byte == 's') return "\x18\x1b" "7";
   if (g_sequence.introducer == '[' && byte == 'u') return "\x18\x1b" "8";
   if (g_sequence.introducer == '#' && (byte == '3' || byte == '4' || byte == '6')) return "5";
   return nullptr;
 }
-
-}  // namespace
 
 // DECCOLM (CSI ? 3 h, CSI ? 3 l) leaves the width at 80 here but clears the screen,
 // homes the cursor and resets the margins, as a VT-100 does on a change of width.
@@ -203,9 +374,90 @@ bool changesWidth(uint8_t byte) {
          std::strncmp(g_sequence.text, "?3", 2) == 0;
 }
 
+// Follows what a byte does to the character sets; true when it restores the saved ones
+// (Esc 8, CSI u), which libvterm must then be given again.
+bool followCharacterSets(uint8_t byte) {
+  if (byte == 0x0F || byte == 0x0E) {  // SI, SO act inside sequences too
+    g_sets.shifted = byte == 0x0E;
+    return false;
+  }
+  if (afterEscape(g_passed)) {
+    switch (byte) {
+      case '7': g_savedSets = g_sets; break;
+      case '8': g_sets = g_savedSets; return true;
+      case 'c': g_sets = g_savedSets = CharacterSets{}; break;
+      case 'n': g_sets.shifted = 2; break;
+      case 'o': g_sets.shifted = 3; break;
+      default: break;
+    }
+    return false;
+  }
+  if (!beforeFinal(g_passed) || byte < 0x30) return false;
+  if (g_sequence.introducer == '[' && g_sequence.bytes == 2 && g_sequence.text[0] == '!' && byte == 'p') {
+    g_sets = CharacterSets{};  // DECSTR
+    return false;
+  }
+  // Saving the cursor with the alternate screen (1049) or alone (1048) saves them too.
+  if (g_sequence.introducer == '[' && g_sequence.bytes == 6 && (byte == 'h' || byte == 'l') &&
+      (std::strncmp(g_sequence.text, "?1049", 5) == 0 || std::strncmp(g_sequence.text, "?1048", 5) == 0)) {
+    if (byte == 'l') {
+      g_sets = g_savedSets;
+      return true;
+    }
+    g_savedSets = g_sets;
+    return false;
+  }
+  if (g_sequence.bytes != 1) return false;
+  static constexpr char kDesignators[] = "()*+";
+  if (const char* at = std::strchr(kDesignators, g_sequence.introducer); at && g_sequence.introducer != 0)
+    g_sets.designation[at - kDesignators] = static_cast<char>(byte);
+  else if (g_sequence.introducer == '[' && byte == 's' && g_sequence.text[0] == 's') g_savedSets = g_sets;
+  else if (g_sequence.introducer == '[' && byte == 'u' && g_sequence.text[0] == 'u') {
+    g_sets = g_savedSets;
+    return true;
+  }
+  return false;
+}
+
+// The character sets given to libvterm again, as they were saved.
+void restoreCharacterSets() {
+  static constexpr char kShifts[4][3] = {"\x0f", "\x0e", "\x1bn", "\x1bo"};
+  char text[16] = {};
+  int n = 0;
+  for (int g = 0; g < 4; ++g) {
+    text[n++] = '\x1b';
+    text[n++] = "()*+"[g];
+    text[n++] = g_sets.designation[g];
+  }
+  for (const char* c = kShifts[g_sets.shifted]; *c; ++c) text[n++] = *c;
+  write(text, static_cast<size_t>(n));
+}
+
+// A full reset (Esc c) erases the main screen and ends the alternate one, the screen-wide
+// reverse and a hidden cursor; libvterm reports none of these.
+void fullReset() {
+  g_alternate = false;
+  if (g_reversed) {
+    g_reversed = false;
+    showAll();
+  }
+  cursorNormal();
+}
+
+}  // namespace
+
 uint8_t unixHostReceive(uint8_t byte) {
+  // Printable ASCII in text, most of what a host sends: of the guards below only the
+  // parameter count acts on it, and it is passed on as it is.
+  if (byte >= 0x20 && byte < 0x7F && !inSequence(g_passed) && g_utf8.count == 0) {
+    guardParameters(byte);
+    char ch = static_cast<char>(byte);
+    write(&ch, 1);
+    return byte;
+  }
   noteSequenceByte(byte);
   guardParameters(byte);
+  bool restoresSets = followCharacterSets(byte);
   if (const char* instead = replacedSequence(byte)) write(instead, std::strlen(instead));
   // Esc Z (DECID) asks what Esc [ c asks; libvterm leaves it unanswered.
   else if (byte == 'Z' && afterEscape(g_passed)) write(kIdentify, sizeof kIdentify - 1);
@@ -219,6 +471,8 @@ uint8_t unixHostReceive(uint8_t byte) {
     static constexpr char kNewWidth[] = "\x1b[r\x1b[H\x1b[2J";
     write(kNewWidth, sizeof kNewWidth - 1);
   }
+  if (restoresSets) restoreCharacterSets();
+  if (byte == 'c' && afterEscape(g_passed)) fullReset();
   return passedText(g_passed, byte);
 }
 
@@ -244,13 +498,17 @@ void clearUnixHostScreen() {
 }
 
 void redrawUnixHostScreen() {
-  if (g_screen) damage(VTermRect{0, kRows, 0, kColumns}, nullptr);
+  if (g_terminal) showAll();
 }
 
 void resetUnixHost() {
   if (g_terminal) vterm_free(g_terminal);
   g_terminal = nullptr;
-  g_screen = nullptr;
+  g_state = nullptr;
+  g_alternate = g_reversed = false;
+  g_pen = Pen{};
+  g_cursorMoved = false;
+  g_sets = g_savedSets = CharacterSets{};
   g_passed = PassedTextState{};
   g_utf8 = Utf8CheckState{};
   g_sequence = Sequence{};

@@ -1,6 +1,7 @@
 // Terminal type 5, for Unix hosts: a VT-102 with the xterm additions (TERM=xterm-16color),
-// UTF-8 on receive. libvterm keeps the host's terminal state and its 80 x 25 screen; the
-// cells it changes are mapped onto video memory (code page 437 glyphs, PC attributes).
+// UTF-8 on receive. libvterm's state layer keeps the host's terminal state (cursor, modes,
+// margins, pen); what it draws goes straight to video memory (code page 437 glyphs, PC
+// attributes) and to the emulation's own copy of the 80 x 25 screen.
 // Replies to the host's queries go out through the emulations' send path.
 #pragma once
 #include <cstdint>

@@ -63,10 +63,16 @@ const HostCase kScreenCases[] = {
     {"delete characters", kClear + "abcdef\x1b[1;2H\x1b[2P", 2, 1, {{1, 1, "adef  "}}},
     {"erase characters", kClear + "abcdef\x1b[1;2H\x1b[3X", 2, 1, {{1, 1, "a   ef"}}},
     {"erase below", kNumbered + "\x1b[2;1H\x1b[J", 1, 2, {{1, 1, "1"}, {1, 2, " "}, {1, 5, " "}}},
+    {"selective erase spares protected cells, and a scroll moves them", "P\x1b[1\"qQ\x1b[0\"qx\x1b[?2K\x1bM\x1b[2;1H\x1b[?2K",
+     1, 2, {{1, 1, std::string(80, ' ')}, {1, 2, " Q   "}}},
     {"erase line start", kClear + "abcdef\x1b[1;3H\x1b[1K", 3, 1, {{1, 1, "   def"}}},
     {"pending wrap: the last column holds the cursor", "\x1b[1;79Hxy", 80, 1, {{79, 1, "xy"}, {1, 2, "."}}},
     {"pending wrap: the next character wraps", "\x1b[1;79Hxyz", 2, 2, {{79, 1, "xy"}, {1, 2, "z"}}},
     {"pending wrap: CR cancels it", "\x1b[1;79Hxy\rz", 2, 1, {{1, 1, "z"}, {79, 1, "xy"}, {1, 2, "."}}},
+    // A VT-100 steps back from the last column itself.
+    {"pending wrap: a backspace steps back from the last column", "\x1b[1;80HX\b b", 80, 1, {{78, 1, ". b"}, {1, 2, "."}}},
+    {"line feed at the region's bottom in origin mode scrolls the region", kNumbered + "\x1b[3;5r\x1b[?6h\x1b[3;1HA\n", 2, 5,
+     {{1, 1, "1"}, {1, 2, "2"}, {1, 3, "4"}, {1, 4, "A"}, {1, 5, " "}}},
     {"autowrap off overwrites the last column", "\x1b[?7l\x1b[1;79Hxyz", 80, 1, {{79, 1, "xz"}, {1, 2, "."}}},
     {"origin mode addresses within the region", "\x1b[5;10r\x1b[?6h\x1b[1;1HO\x1b[20;1HB", 2, 10,
      {{1, 5, "O"}, {1, 10, "B"}}},
@@ -78,6 +84,15 @@ const HostCase kScreenCases[] = {
     {"DEC graphics: tee, cross, shade, diamond, degree, bullet, less and greater or equal", "\x1b(0tuvwna`f~yz\x1b(B", 12, 1,
      {{1, 1, "\xC3\xB4\xC1\xC2\xC5\xB1\x04\xF8\xFA\xF3\xF2"}}},
     {"G1 shifted in and out", "\x1b)0\x0eq\x0fq", 3, 1, {{1, 1, "\xC4q"}}},
+    {"DEC graphics 5Fh is a blank", "\x1b(0_\x1b(B_", 3, 1, {{1, 1, "\xFF_"}}},
+    // Saving the cursor keeps the designations and the shift; restoring sets them again
+    // (and puts the cursor back on the first q).
+    {"Esc 7 and Esc 8 keep the character sets", "\x1b(0\x1b" "7\x1b(Bq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
+    {"Esc 7 and Esc 8 keep the shift", "\x1b)0\x0e\x1b" "7\x0fq\x1b" "8q", 2, 1, {{1, 1, "\xC4."}}},
+    {"CSI s and CSI u keep the character sets", "\x1b(0\x1b[s\x1b(Bq\x1b[uq", 2, 1, {{1, 1, "\xC4."}}},
+    {"the alternate screen 1049 keeps them too", "\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq", 2, 1, {{1, 1, "\xC4"}}},
+    {"restoring with nothing saved gives ASCII", "\x1b(0\x1b" "8q", 2, 1, {{1, 1, "q"}}},
+    {"a reset forgets the saved sets", "\x1b(0\x1b" "7\x1b" "c\x1b" "8q", 2, 1, {{1, 1, "q"}}},
     {"UTF-8 with a CP437 glyph", "\xc3\xa9\xe2\x86\x92\xe2\x95\x94", 4, 1, {{1, 1, "\x82\x1a\xC9"}}},
     {"UTF-8 look-alikes", "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x94\x8f\xe2\x94\x81\xe2\x94\x93", 8, 1,
      {{1, 1, "\"q\" \xDA\xC4\xBF"}}},
@@ -96,6 +111,16 @@ const HostCase kScreenCases[] = {
     {"double-width lines stay single width", "\x1b#6ab\x1b#3c", 4, 1, {{1, 1, "abc."}}},
     {"bracketed paste is taken and ignored", "\x1b[?2004hp\x1b[?2004l", 2, 1, {{1, 1, "p."}}},
     {"the alternate screen comes and goes", "main\x1b[?1049h\x1b[2Jalt\x1b[?1049l", 5, 1, {{1, 1, "main "}}},
+    // As tmux and xterm: 47 and 1047 leave the cursor where the alternate screen had it,
+    // 1049 puts back the cursor saved on the way in; the alternate screen starts blank.
+    {"alternate screen 47", kClear + "main\x1b[5;10H\x1b[?47h\x1b[1;1Hz\x1b[10;20Hx\x1b[?47lZ", 22, 10,
+     {{1, 1, "main"}, {10, 5, " "}, {20, 10, " Z"}}},
+    {"alternate screen 1047", kClear + "main\x1b[5;10H\x1b[?1047hALT\x1b[10;20Hx\x1b[?1047lZ", 22, 10,
+     {{1, 1, "main"}, {10, 5, "   "}, {20, 10, " Z"}}},
+    {"alternate screen 1049", kClear + "main\x1b[5;10H\x1b[?1049hALT\x1b[10;20Hx\x1b[?1049lZ", 11, 5,
+     {{1, 1, "main"}, {10, 5, "Z  "}, {20, 10, "  "}}},
+    {"a reset leaves the alternate screen", "\x1b[?1049h\x1b" "cmain\x1b[?1049hALT\x1b[?1049l", 5, 1, {{1, 1, "main "}}},
+    {"the alternate screen starts blank", "main\x1b[?1049h\x1b[1;3Hx", 4, 1, {{1, 1, "  x "}}},
 };
 
 TEST(UnixHost, ScreenSequences) {
@@ -119,6 +144,7 @@ const HostCase kRenditionCases[] = {
      {{1, 1, "x", 0x1F}, {2, 1, "x", 0x13}}},
     {"erase takes the background", "\x1b[44m\x1b[2K", 1, 1, {{1, 1, std::string(80, ' '), 0x17}}},
     {"reverse screen", "x\x1b[?5h", 2, 1, {{1, 1, "x", 0x70}, {2, 1, " ", 0x70}}},
+    {"a reset ends the reverse screen", "\x1b[?5h\x1b" "cx", 2, 1, {{1, 1, "x", 0x07}, {2, 1, " ", 0x07}}},
 };
 
 TEST(UnixHost, Renditions) {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/screen_compare.h"
 #include "support/vttest_screens.h"
@@ -13,11 +14,11 @@
 namespace {
 
 
-// The screens that must match. The table's others are reported by the tool: some differ
-// because tmux is not a VT100 there (no screen-wide reverse video, no British set, its own
-// origin-mode placement and secondary attributes, no 132 columns), others wait for fixes
-// in the emulation (the autowrap screen's scrolling, the DEC graphics blank, the character
-// sets kept by save/restore cursor).
+// The screens that must match. The table's others are reported by the tool and differ
+// because tmux is not a VT100 there: no screen-wide reverse video, no British set, its own
+// origin-mode placement and secondary attributes, no 132 columns, and a backspace after a
+// pending wrap that leaves the cursor in the last column (the autowrap screen, checked
+// below on its own terms).
 const std::set<std::string> kMustMatch = {
     "cursor: main menu",
     "cursor: border, 80 columns",
@@ -32,6 +33,7 @@ const std::set<std::string> kMustMatch = {
     "screen: jump scroll, screen",
     "screen: origin mode, top",
     "screen: rendition, dark",
+    "screen: save and restore cursor",
     "reports: status and cursor position",
     "reports: primary attributes",
     "vt102: accordion, 80 columns",
@@ -69,6 +71,39 @@ TEST_P(VttestScreens, MatchTmux) {
   size_t named = 0;
   for (const std::string& name : kMustMatch) named += name.rfind(GetParam() + ":", 0) == 0 ? 1 : 0;
   EXPECT_EQ(checked, named);
+}
+
+// The autowrap screen asks for the letters in order down both margins of its region: A..Z
+// on the left and a..z on the right, each lower-case letter on its capital's row. tmux
+// breaks that order (its backspace after a pending wrap stays in the last column), so
+// the screen is checked against what vttest asks for.
+TEST(VttestAutowrap, LettersInOrderDownBothMargins) {
+  if (kTerminalTypeCount <= kUnixHostType) GTEST_SKIP() << "terminal type 5 is not built";
+  const vttest::Menu* menu = vttest::findMenu("cursor");
+  ASSERT_NE(menu, nullptr);
+  std::vector<screencompare::Step> steps;
+  for (const screencompare::Step& step : menu->steps) {
+    steps.push_back(step);
+    if (step.name == "cursor: autowrap, 80 columns") break;
+  }
+  ASSERT_EQ(steps.back().name, "cursor: autowrap, 80 columns");
+  screencompare::Run run = screencompare::runInVortel(vttest::program(), kUnixHostType, steps);
+  ASSERT_TRUE(run.ok) << run.error;
+  ASSERT_EQ(run.screens.size(), steps.size());
+  const screencompare::Screen& screen = run.screens.back();
+  // The region is rows 3..21; the last letters end up on its lowest rows.
+  std::u32string left, right;
+  for (int row = 2; row < 21; ++row) {
+    char32_t l = screen.rows[row].front(), r = screen.rows[row].back();
+    if (l == U' ' && r == U' ') continue;
+    left += l;
+    right += r;
+  }
+  ASSERT_FALSE(left.empty()) << screen.text();
+  std::u32string capitals, smalls;
+  for (char32_t c = U'Z' + 1 - left.size(); c <= U'Z'; ++c) capitals += c;
+  for (char32_t c = U'z' + 1 - right.size(); c <= U'z'; ++c) smalls += c;
+  EXPECT_TRUE(left == capitals && right == smalls) << screen.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, VttestScreens, testing::Values("cursor", "screen", "reports", "vt102"));
