@@ -4,36 +4,18 @@
 // remote's data meets a user switching emulations.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz/checks.h"
 #include "fuzz/host_backends.h"
-#include "pc/backend/clock.h"
+#include "fuzz/terminal_rig.h"
 #include "pc/video.h"
 #include "terminal/emulation.h"
 #include "terminal/escape_collector.h"
-#include "terminal/remote_output.h"
 #include "ui/window.h"
 
-namespace {
-
-size_t g_sentBytes = 0;
-void countByte(uint8_t) { ++g_sentBytes; }
-void countText(const char* text) {
-  while (*text++) ++g_sentBytes;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::useVirtualClock(pc::DateTime{2024, 1, 1, 12, 0, 0, 0, 1});  // bells cost no time
-  pc::setVideoMode(3);
-  resetTextState();
-  setRemoteSinks(countByte, countText);
+  fuzzterminal::startTextScreen();
   return 0;
 }
 
@@ -46,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < size; ++i) {
     if (i % 256 == 0) type = data[i] % (kTerminalTypeCount + 1);
     emulationReceive(type, data[i]);
-    check(cursorX() >= 1 && cursorX() <= pc::kTextColumns);
-    check(cursorY() >= 1 && cursorY() <= pc::kTextRows);
+    fuzzcheck::require(cursorX() >= 1 && cursorX() <= pc::kTextColumns);
+    fuzzcheck::require(cursorY() >= 1 && cursorY() <= pc::kTextRows);
   }
-  check(std::strlen(escapeText()) <= static_cast<size_t>(kEscapeTextLimit));
+  fuzzcheck::require(std::strlen(escapeText()) <= static_cast<size_t>(kEscapeTextLimit));
   for (size_t i = 0; i < size && i < 64; ++i) emulationKey(static_cast<int>(i % kTerminalTypeCount), data[i]);
   return 0;
 }

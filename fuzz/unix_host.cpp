@@ -8,27 +8,19 @@
 
 #include "fuzz/checks.h"
 #include "fuzz/host_backends.h"
-#include "pc/backend/clock.h"
+#include "fuzz/terminal_rig.h"
 #include "pc/video.h"
-#include "terminal/remote_output.h"
 #include "terminal/unix_host.h"
 #include "ui/window.h"
 
 namespace {
-
-size_t g_sentBytes = 0;
-void countByte(uint8_t) { ++g_sentBytes; }
-void countText(const char* text) { g_sentBytes += std::strlen(text); }
 
 uint8_t g_before[pc::kVideoBytes];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pc::useVirtualClock(pc::DateTime{2024, 1, 1, 12, 0, 0, 0, 1});  // bells cost no time
-  pc::setVideoMode(3);
-  resetTextState();
-  setRemoteSinks(countByte, countText);
+  fuzzterminal::startTextScreen();
   return 0;
 }
 
@@ -41,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     video[i * 2 + 1] = 0x07;
   }
   gotoXY(1, 1);
-  g_sentBytes = 0;
+  fuzzterminal::g_sentBytes = 0;
   for (size_t i = 0; i < size; ++i) {
     uint8_t b = data[i];
     // A byte 0xF5..0xF7 followed by another stands for something the user does, so the
@@ -59,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::require(cursorY() >= 1 && cursorY() <= pc::kTextRows);
   }
   // Replies are short answers to queries; a key sends at most a few bytes.
-  fuzzcheck::require(g_sentBytes <= 32 * (size + 1));
+  fuzzcheck::require(fuzzterminal::g_sentBytes <= 32 * (size + 1));
   std::memcpy(g_before, video, sizeof g_before);
   redrawUnixHostScreen();
   fuzzcheck::require(std::memcmp(g_before, video, sizeof g_before) == 0);

@@ -70,18 +70,21 @@ void refreshPen() {
   g_pen.stale = false;
 }
 
+// The attribute a cell shows: its own, or its inverse under a screen-wide reverse.
+inline uint8_t shownAttribute(const Cell& cell) { return g_reversed ? cell.inverse : cell.attribute; }
+
 inline void setCell(int index, Cell cell) {
   g_cells[index] = cell;
   uint8_t* at = pc::videoMemory() + index * 2;
   at[0] = cell.glyph;
-  at[1] = g_reversed ? cell.inverse : cell.attribute;
+  at[1] = shownAttribute(cell);
 }
 
 void showAll() {
   uint8_t* video = pc::videoMemory();
   for (int i = 0; i < kCells; ++i) {
     video[i * 2] = g_cells[i].glyph;
-    video[i * 2 + 1] = g_reversed ? g_cells[i].inverse : g_cells[i].attribute;
+    video[i * 2 + 1] = shownAttribute(g_cells[i]);
   }
 }
 
@@ -122,7 +125,7 @@ int erase(VTermRect rect, int selective, void*) {
   rect = clipped(rect);
   refreshPen();
   Cell blank{' ', g_pen.erased, g_pen.erasedInverse, 0};
-  uint8_t shown = g_reversed ? blank.inverse : blank.attribute;
+  uint8_t shown = shownAttribute(blank);
   uint8_t* video = pc::videoMemory();
   for (int row = rect.start_row; row < rect.end_row; ++row)
     for (int index = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col; index < end; ++index) {
@@ -152,6 +155,18 @@ int moveRect(VTermRect dest, VTermRect src, void*) {
   return 1;
 }
 
+// One axis of a scroll by `by` (towards the start when positive): the source span loses
+// its first `by` places and the destination its last, or the other way round.
+void shiftSpan(int by, int& srcStart, int& srcEnd, int& destStart, int& destEnd) {
+  if (by >= 0) {
+    srcStart += by;
+    destEnd -= by;
+  } else {
+    destStart -= by;
+    srcEnd += by;
+  }
+}
+
 // Scrolls a rectangle up by `downward` rows (down when negative) and left by `rightward`
 // columns, erasing what is uncovered with the pen's colours.
 int scrollRect(VTermRect rect, int downward, int rightward, void*) {
@@ -160,20 +175,8 @@ int scrollRect(VTermRect rect, int downward, int rightward, void*) {
   if (rows <= 0 || columns <= 0) return 1;
   if (std::abs(downward) >= rows || std::abs(rightward) >= columns) return erase(rect, 0, nullptr);
   VTermRect src = rect, dest = rect;
-  if (downward >= 0) {
-    src.start_row += downward;
-    dest.end_row -= downward;
-  } else {
-    dest.start_row -= downward;
-    src.end_row += downward;
-  }
-  if (rightward >= 0) {
-    src.start_col += rightward;
-    dest.end_col -= rightward;
-  } else {
-    dest.start_col -= rightward;
-    src.end_col += rightward;
-  }
+  shiftSpan(downward, src.start_row, src.end_row, dest.start_row, dest.end_row);
+  shiftSpan(rightward, src.start_col, src.end_col, dest.start_col, dest.end_col);
   moveRect(dest, src, nullptr);
   if (downward > 0) erase(VTermRect{rect.end_row - downward, rect.end_row, rect.start_col, rect.end_col}, 0, nullptr);
   else if (downward < 0) erase(VTermRect{rect.start_row, rect.start_row - downward, rect.start_col, rect.end_col}, 0, nullptr);
