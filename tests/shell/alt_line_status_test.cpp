@@ -66,7 +66,7 @@ TEST(AltLineStatus, OfflineAndOnlineWithRunningClocks) {
   std::string keys = altkeys::kStartKeys;
   keys += "{Alt-L}{until Present Line Status}{wait 300}{dump offline}{Esc}{wait 300}";
   keys += altkeys::dialKeys(peer.port());
-  keys += "{Alt-L}{until Present Line Status}{wait 300}{dump online1}{wait 1600}{dump online2}x{wait 300}{dump closed}";
+  keys += "{Alt-L}{until Present Line Status}{wait 300}{dump online1}{wait 2600}{dump online2}x{wait 300}{dump closed}";
   keys += altkeys::kExitKeys;
   ASSERT_EQ(home.run(keys), 0) << home.diagnostics();
 
