@@ -106,6 +106,7 @@ struct Uart16550::State {
   Fifo<WireChar> wire;
   uint64_t rxSchedNs = 0;     // completion of the last byte taken from the Line
   uint64_t rxActivityNs = 0;  // last arrival or read, for the character time-out
+  uint64_t rtsRaisedNs = 0;   // RTS last went on: a far end held off by it sent nothing before
   bool rxIdle = true;
   bool rxStreaming = false;   // the last ask gave a byte: the next follows back to back
   bool forced = false;
@@ -203,6 +204,7 @@ struct Uart16550::State {
     bool dtr = !loopback() && (mcr & kMcrDtr);
     bool rts = !loopback() && (mcr & kMcrRts);
     if (!toldModem || dtr != toldDtr || rts != toldRts) {
+      if (rts && !toldRts) rtsRaisedNs = nowNs();
       toldModem = true;
       toldDtr = dtr;
       toldRts = rts;
@@ -266,7 +268,9 @@ struct Uart16550::State {
     // host port read it from its own buffer): on the host's clock it counts as arrived
     // up to the catch-up window ago, so a reply is readable at once and a burst that
     // waited lands in one go; bytes stay a character time apart, so the rate holds.
-    uint64_t offered = now - std::min(now, receiveCatchUpNs());
+    // Not before RTS let the far end send, though: the driver clears the FIFO just
+    // after raising it, and bytes that could not yet have crossed must not be lost.
+    uint64_t offered = std::max(now - std::min(now, receiveCatchUpNs()), rtsRaisedNs + charNs);
     if (!rxStreaming && done < offered) done = offered;
     rxSchedNs = done;
     rxStreaming = true;

@@ -302,6 +302,18 @@ TEST_F(UartTest, FifoControlClearsAndDisables) {
   EXPECT_EQ(in(kIir) & 0xF8, 0xC0);
 }
 
+// The driver raises RTS, then enables and clears the FIFO: a far end held off by RTS
+// starts sending only then, so its first bytes are still on the wire and survive.
+TEST_F(UartTest, BytesSentWhenRtsRisesSurviveTheFifoClearThatFollows) {
+  program(1, 0x03);
+  out(kMcr, 0x0B);
+  rig.line.queueReceive("far end");
+  pc::interruptWindow();
+  out(kFcr, 0x01);
+  out(kFcr, 0xC7);
+  EXPECT_EQ(receive(7), "far end");
+}
+
 TEST_F(UartTest, InterruptPrioritiesAndAcknowledgement) {
   program(1, 0x03);
   out(kFcr, 0x07);
