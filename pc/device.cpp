@@ -219,6 +219,13 @@ void wakeBy(uint64_t deadlineUs) {
   g_deadlineRenewed = true;
 }
 
+void dropWakeBy() {
+  if (!g_programDeadline) return;   // a clock read's next change stays
+  g_wakeByUs = kNoEvent;
+  g_programDeadline = false;
+  g_deadlineRenewed = false;
+}
+
 void clockChangesAt(uint64_t us) {
   uint64_t now = monotonicMicros();
   if (programDeadlineHeld(now)) return;

@@ -27,5 +27,18 @@ void noteActivity();
 // or when something happens (noteActivity). Reads of the BIOS ticks, the calendar and
 // the local time announce their own next change unless such an announcement holds.
 void wakeBy(uint64_t deadlineUs);
+// A wait that ends for another reason (a carrier lost, an error) forgets what it
+// announced, or the next idle wait would sleep towards a moment nobody waits for.
+void dropWakeBy();
+
+// The scope of a wait loop that announces: whichever way it is left, its announcement
+// goes with it (an enclosing loop announces its own again at its next pass).
+class AnnouncedWait {
+ public:
+  AnnouncedWait() = default;
+  ~AnnouncedWait() { dropWakeBy(); }
+  AnnouncedWait(const AnnouncedWait&) = delete;
+  AnnouncedWait& operator=(const AnnouncedWait&) = delete;
+};
 
 }  // namespace pc

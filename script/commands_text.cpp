@@ -3,6 +3,7 @@
 
 #include "common/script_arguments.h"
 #include "pc/clock.h"
+#include "pc/idle.h"
 #include "script/interpreter.h"
 #include "script/script_commands.h"
 #include "serial/line_signals.h"
@@ -95,6 +96,7 @@ int portGet() {
   int stored = 0;
   bool lineEnded = false;
   const uint32_t start = pc::biosTicks();
+  pc::AnnouncedWait wait;  // a key seen but not read ends it too
   while (true) {
     const int c = readByte();
     if (c == 8) {

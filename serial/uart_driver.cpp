@@ -427,6 +427,7 @@ template <typename Between>
 int readByteWithin(uint16_t seconds, Between between) {
   int byte = readByte();
   if (byte >= 0) return byte;
+  pc::AnnouncedWait wait;  // carrier loss ends it at neither its moment nor activity
   int64_t start = pc::calendarSeconds();
   for (;;) {
     byte = readByte();

@@ -205,6 +205,21 @@ TEST(IdleDeadlines, AnnouncedWaitsSleepUntilTheirMomentAndLapseWhenSomethingHapp
          (void)pc::biosTicks();
        },
        0, 55'000},
+      {"a wait left for another reason takes its announcement along",
+       [] {
+         {
+           pc::AnnouncedWait wait;
+           pc::wakeBy(pc::monotonicMicros() + kLater);
+         }
+         (void)pc::biosTicks();
+       },
+       0, 55'000},
+      {"an enclosing loop's next announcement holds again",
+       [] {
+         { pc::AnnouncedWait inner; }
+         pc::wakeBy(pc::monotonicMicros() + kLater);
+       },
+       5'000'000, kLater},
       {"a second-boundary deadline", [] { pc::wakeAtSecond(pc::calendarSeconds() + 20); }, 5'000'000, 20'000'000},
       {"a tick deadline across midnight or not",
        [] { pc::wakeAtTick(pc::biosTicks() + 182); }, 5'000'000, 10'100'000},

@@ -462,6 +462,74 @@ TEST(UartRealClock, SendingKeepsTheWireRateOnAverage) {
   EXPECT_GE(elapsed * 1000, (sent.size() - 64) * c);
 }
 
+// Idle waits on the host's clock with a sleep that only records what it was asked: the
+// schedule the model announces decides that, not the time anything takes.
+std::vector<uint64_t> g_asked;
+int recordSleep(uint64_t timeoutUs) {
+  g_asked.push_back(timeoutUs);
+  return 0;
+}
+
+// A polled sender fills the FIFO and waits for room, or sends a lone answer and waits
+// for the reply. The line gets what was written as soon as the next byte follows (the
+// far end paces it again), the last byte at its own time; the sender wakes when the
+// holding register empties, not a catch-up window later.
+TEST(UartRealClock, APolledSenderHandsItsBytesOnAtOnceAndWakesWhenThereIsRoom) {
+  struct Case {
+    const char* name;
+    int bytes;
+    size_t handedAtOnce;
+    int wakeWithinChars;
+  };
+  for (const Case& c : {Case{"a block filling the FIFO", 16, 15, 15}, Case{"a lone answer", 1, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    pctest::ComPortRig rig(0, true);
+    const uint16_t base = programFastWithFifo(rig);
+    pc::setIdleSleep(recordSleep);
+    std::string sent;
+    for (int i = 0; i < c.bytes; ++i) sent.push_back(char('A' + i));
+    for (char ch : sent) pc::outPort(base + kData, uint8_t(ch));
+    EXPECT_GE(rig.line.transmitted().size(), c.handedAtOnce);
+    EXPECT_EQ(rig.line.transmitted(), sent.substr(0, rig.line.transmitted().size()));
+    if (c.handedAtOnce == 0) {
+      EXPECT_EQ(rig.line.transmitted(), "");
+    }
+
+    g_asked.clear();
+    pc::idleWait();
+    ASSERT_FALSE(g_asked.empty());
+    uint64_t charUs = rig.uart().characterNanos() / 1000 + 1;
+    EXPECT_LE(g_asked.front(), c.wakeWithinChars * charUs);
+    // What the line gathered is written before the program sleeps.
+    if (c.handedAtOnce > 0) {
+      EXPECT_GE(rig.line.burstsEnded(), 1);
+    }
+
+    uint64_t limit = pc::monotonicMicros() + 1'000'000;
+    while (!(pc::inPort(base + kLsr) & 0x40) && pc::monotonicMicros() < limit) pc::idleWait();
+    EXPECT_EQ(rig.line.transmitted(), sent);
+    pc::setIdleSleep([](uint64_t) { return 0; });
+  }
+}
+
+// The far end may answer a byte it was handed ahead of its time, but the answer cannot
+// come back before the byte has crossed the wire and the answer after it.
+TEST(UartRealClock, AnAnswerToBytesHandedAheadComesAfterTheyCrossed) {
+  pctest::ComPortRig rig(0, true);
+  const uint16_t base = programFastWithFifo(rig);
+  uint64_t t0 = pc::monotonicMicros();
+  for (int i = 0; i < 16; ++i) pc::outPort(base + kData, uint8_t('a' + i));
+  ASSERT_GE(rig.line.transmitted().size(), 15u);
+  rig.line.queueReceive("!");
+  uint64_t limit = t0 + 1'000'000;
+  while (!(pc::inPort(base + kLsr) & 0x01) && pc::monotonicMicros() < limit) {
+  }
+  uint64_t seen = pc::monotonicMicros();
+  EXPECT_EQ(pc::inPort(base + kData), '!');
+  // Fifteen handed ahead, the last of them done sixteen characters after the write.
+  EXPECT_GE((seen - t0) * 1000, 16 * rig.uart().characterNanos());
+}
+
 // Bytes a host line offers after a pause crossed the wire while nobody looked: a short
 // reply is there at the first look, a long burst still comes no faster than the wire
 // beyond the receiver's catch-up window.
