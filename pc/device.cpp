@@ -245,8 +245,6 @@ void idleWait() { idleWaitUntil(kNoEvent); }
 
 void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
-  for (Entry& e : devices())
-    if (e.device) e.device->idleSleepBegins();
   uint64_t now = monotonicMicros();
   bool held = programDeadlineHeld(now);
   if (g_wakeByUs <= now) {   // that moment has come: clock reads announce again

@@ -115,10 +115,6 @@ struct Uart16550::State {
   uint8_t tsr = 0;
   uint64_t tsrDoneNs = 0, retryNs = 0;
   uint64_t txLastDoneNs = 0;  // completion of the last character sent
-  int txAhead = 0;            // held characters already handed to the Line (host clock)
-  bool unflushed = false;     // handed since the Line was last told to write
-  uint64_t flushDueNs = kNoEvent;  // the first of those is due on the wire then
-  uint64_t txAheadDoneNs = 0;  // the stop bit of the last character handed ahead
 
   // What the Line has been told.
   bool toldFormat = false, toldModem = false, toldBreak = false, toldDtr = false,
@@ -274,10 +270,7 @@ struct Uart16550::State {
     // waited lands in one go; bytes stay a character time apart, so the rate holds.
     // Not before RTS let the far end send, though: the driver clears the FIFO just
     // after raising it, and bytes that could not yet have crossed must not be lost.
-    // Nor before what was handed ahead of its time has crossed: the far end may be
-    // answering it.
-    uint64_t offered = std::max({now - std::min(now, receiveCatchUpNs()), rtsRaisedNs + charNs,
-                                 txAheadDoneNs + charNs});
+    uint64_t offered = std::max(now - std::min(now, receiveCatchUpNs()), rtsRaisedNs + charNs);
     if (!rxStreaming && done < offered) done = offered;
     rxSchedNs = done;
     rxStreaming = true;
@@ -360,40 +353,6 @@ struct Uart16550::State {
     return virtualClockActive() ? 0 : std::min(kReceiveCatchUpChars * charNs, kReceiveCatchUpMaxNs);
   }
 
-  // Characters in the transmitter, shift register first: the i-th leaves at doneAtNs(i).
-  int txHeld() const { return (tsrBusy ? 1 : 0) + tx.count; }
-  uint8_t txCharAt(int i) const { return tsrBusy ? (i == 0 ? tsr : tx.at(i - 1)) : tx.at(i); }
-  uint64_t doneAtNs(int i) const { return tsrDoneNs + uint64_t(i) * charNs; }
-
-  // On the host's clock the Line gets a character as soon as the program has written the
-  // next one, up to a FIFO's worth before its stop bit: the far end paces the bytes
-  // again (a real port's own UART, a line simulator), and bytes handed over only once
-  // their time had come would reach it a wake-up's worth of characters late, every
-  // block. The last one written leaves at its own time (or with the next write), so an
-  // answer to it cannot overtake the program's next byte, as on the wire. What the
-  // program sees (holding register and transmitter empty, the interrupt) keeps the
-  // wire's timing. The virtual clock hands each character over at its stop bit.
-  bool mayHandAhead() const {
-    return fifoEnabled && line && !loopback() && !tsrRefused && !virtualClockActive();
-  }
-  void handAhead() {
-    if (!mayHandAhead()) return;
-    for (int last = txHeld() - 1; txAhead < last; ++txAhead) {
-      if (!line->transmit(txCharAt(txAhead) & dataMask())) return;  // it leaves at its time
-      rxIdle = false;
-      txAheadDoneNs = doneAtNs(txAhead);
-      if (!unflushed) flushDueNs = txAheadDoneNs;
-      unflushed = true;
-    }
-  }
-  // A Line that gathers output writes what it was handed: the program has finished its
-  // burst (it waits, or the transmitter ran dry), or the first byte's time has come.
-  void flushLine() {
-    if (line && !loopback()) line->burstEnded();
-    unflushed = false;
-    flushDueNs = kNoEvent;
-  }
-
   void writeData(uint8_t value, uint64_t now) {
     noteActivity();
     thrEmptyPending = false;
@@ -406,7 +365,6 @@ struct Uart16550::State {
     uint64_t start = now;
     if (!tsrBusy && txLastDoneNs < now && txLastDoneNs + catchUpNs() >= now) start = txLastDoneNs;
     loadShiftRegister(start);
-    handAhead();
   }
 
   // Hands the finished character on; false when the Line cannot take it yet.
@@ -425,35 +383,26 @@ struct Uart16550::State {
   void transmit(uint64_t now) {
     bool sent = false;
     while (tsrBusy && now >= (tsrRefused ? retryNs : tsrDoneNs)) {
-      if (txAhead > 0) {
-        --txAhead;                      // the Line has it already
-      } else if (!sendOut(tsr, now)) {
+      if (!sendOut(tsr, now)) {
         tsrRefused = true;
         retryNs = now + kRetryNs;
         return;
-      } else {
-        sent = true;
       }
+      sent = true;
       txLastDoneNs = tsrRefused ? now : tsrDoneNs;
       tsrBusy = tsrRefused = false;
       loadShiftRegister(txLastDoneNs);
     }
-    handAhead();                        // after a refusal, the rest may go ahead again
-    if ((sent || unflushed) && !tsrBusy) flushLine();
-    else if (unflushed && now >= flushDueNs) flushLine();
+    if (sent && !tsrBusy && line && !loopback()) line->transmitterEmpty();
   }
 
-  // The transmitter's next change: the holding register empties (what a polling program
-  // or the interrupt waits for, to refill the FIFO while its last character is still
-  // going out), the transmitter runs dry, or a character not handed ahead has to go out
-  // at its own time.
+  // The transmitter's next change the program may look at; a program polling for it is
+  // woken half the catch-up time late, to move several characters per wake.
   uint64_t transmitEventNs() const {
-    uint64_t next = unflushed ? flushDueNs : kNoEvent;
-    if (!tsrBusy) return next;
-    if (tsrRefused) return std::min(next, retryNs);
-    uint64_t room = doneAtNs(tx.count > 0 ? tx.count - 1 : 0);
-    if (txAhead < txHeld()) room = std::min(room, doneAtNs(txAhead));
-    return std::min(next, room);
+    if (!tsrBusy) return kNoEvent;
+    if (tsrRefused) return retryNs;
+    if (ier & kIerThre) return tsrDoneNs;
+    return tsrDoneNs + catchUpNs() / 2;
   }
 
   uint64_t timeoutAtNs() const { return rxActivityNs + 4 * charNs; }
@@ -499,7 +448,6 @@ struct Uart16550::State {
   void clearTx() {
     if (tx.count > 0) thrEmptyPending = true;
     tx.clear();
-    txAhead = std::min(txAhead, txHeld());  // what the Line has is gone for good
   }
 };
 
@@ -513,7 +461,6 @@ Uart16550::~Uart16550() {
 
 void Uart16550::connect(Line* line) {
   State& s = *s_;
-  if (s.unflushed) s.flushLine();       // what the old line was handed leaves on it
   s.line = line;
   s.toldFormat = s.toldModem = s.toldBreak = false;
   s.rxIdle = false;
@@ -647,15 +594,11 @@ void Uart16550::service(uint64_t nowUs) {
     }
   }
   uint64_t now = nowUs * 1000;
-  if (s.tsrBusy || s.unflushed) s.transmit(now);
+  if (s.tsrBusy) s.transmit(now);
   if (!s.rxIdle || s.wire.count > 0) s.receive(now);
   if (s.fifoEnabled && s.rx.count > 0 && !s.timeoutPending && now >= s.timeoutAtNs())
     s.timeoutPending = true;
   s.updateIrq(this);
-}
-
-void Uart16550::idleSleepBegins() {
-  if (s_->unflushed) s_->flushLine();
 }
 
 uint64_t Uart16550::nextEventUs() const {

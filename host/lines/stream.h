@@ -11,7 +11,7 @@ class StreamLine : public pc::Line {
   void setModemControl(bool dtr, bool rts) override { channel_.setHeld(!rts); }
   int receive() override { return channel_.pop(); }
   bool transmit(uint8_t byte) override { return channel_.push(byte); }
-  void burstEnded() override { channel_.flushNow(); }
+  void transmitterEmpty() override { channel_.flushNow(); }
   void service(uint64_t nowUs) override { channel_.service(nowUs); }
   uint64_t nextEventUs() const override { return channel_.nextEventUs(); }
 

@@ -25,9 +25,6 @@ class Device {
   // A device that watches the program rather than keeping time (a test's screen log)
   // is served at every interrupt window; asked once, when it is added.
   virtual bool servedEveryWindow() const { return false; }
-  // An idle wait is about to sleep: a device holding output it gathered for the host
-  // (to write it in one piece) writes it now, as nothing more follows at once.
-  virtual void idleSleepBegins() {}
 };
 
 void addDevice(Device* device);

@@ -21,10 +21,9 @@ class Line {
   virtual int receive() = 0;
   // One byte to the far end; false when it cannot take it yet (the UART keeps it).
   virtual bool transmit(uint8_t byte) = 0;
-  // The UART has handed over a burst and nothing follows at once (the program waits,
-  // the first byte is due on the wire, or the transmitter ran dry): a line that gathers
-  // output to write it in larger pieces should write it now.
-  virtual void burstEnded() {}
+  // The UART has sent every character it was given: a line that gathers output to
+  // write it in larger pieces should write it now, as nothing follows at once.
+  virtual void transmitterEmpty() {}
   // Own work: sockets, child processes, modem timers.
   virtual void service(uint64_t nowUs) {}
   // A change made outside service() (by a test, say) that brings this earlier must be

@@ -12,11 +12,8 @@
 //   idle wait ended on host input (a watched descriptor), and whenever nextEventUs() is
 //   not after now. A Line with new input or new modem status that no descriptor
 //   announces returns a nextEventUs() <= now until its service() has run.
-// - transmit() is called when a character's last stop bit has gone out (on the host's
-//   clock: when it enters the transmit FIFO, at most a FIFO's worth ahead); false keeps
-//   the byte in the transmitter, which offers it again at its stop bit and then every
-//   millisecond. burstEnded() follows a burst: when the program waits, when the
-//   first byte handed over is due on the wire, and when the transmitter runs dry.
+// - transmit() is called when a character's last stop bit has gone out; false keeps
+//   the byte in the transmitter, which offers it again a millisecond later.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -38,7 +35,6 @@ class Uart16550 : public PortDevice, public Device {
   void writePort(uint16_t offset, uint8_t value) override;
   void service(uint64_t nowUs) override;
   uint64_t nextEventUs() const override;
-  void idleSleepBegins() override;
 
   uint16_t base() const;
   int irq() const;

@@ -33,8 +33,6 @@ class TestLine : public pc::Line {
   // Accept `bytes` more transmitted bytes, then refuse (transmit() returns false) until
   // the limit is raised again; acceptAll() lifts it.
   void limitTransmit(size_t bytes);
-  // Times the UART said a burst was over (a line that gathers would write it then).
-  int burstsEnded() const { return burstsEnded_; }
   void acceptAll();
 
   // --- Modem-status inputs (pc::kCts, kDsr, kRi, kDcd) ----------------------------------
@@ -64,7 +62,6 @@ class TestLine : public pc::Line {
   uint8_t modemStatus() override;
   int receive() override;
   bool transmit(uint8_t byte) override;
-  void burstEnded() override { ++burstsEnded_; }
   void service(uint64_t nowUs) override;
   uint64_t nextEventUs() const override;
 
@@ -77,7 +74,6 @@ class TestLine : public pc::Line {
   size_t offset_ = 0;                       // bytes of queue_.front() already taken
   std::string transmitted_;
   size_t transmitBudget_ = SIZE_MAX;
-  int burstsEnded_ = 0;
   uint8_t pins_ = 0;
   bool changed_ = false;                    // something new for the UART: serve me now
   bool dtr_ = false, rts_ = false, break_ = false;
