@@ -49,19 +49,11 @@ void xoffNotice() {
 
 void resetXoffNotice() { g_xoffs = Burst{}; }
 
-void receiveByte(uint8_t c) {
-  PhoneEntry& entry = phoneDirectory().activeEntry;
-  if (captureState() == kCaptureRecording) captureWrite(c);
-  // A Unix host erases what it means to erase itself; the blank would land in the middle
-  // of its edits (BS then insert character), so type 5 takes no destructive backspace.
-  if (c == kBs && entry.destructiveBackspace && entry.terminalType != kUnixHostType) {
-    emulationShow(entry.terminalType, static_cast<char>(kBs));
-    emulationShow(entry.terminalType, ' ');
-  }
-  if (c == kCr && entry.addLfAfterCr) emulationShow(entry.terminalType, static_cast<char>(kLf));
-  if (entry.stripHighBits) c &= 0x7F;
-  if (c == kXoff) xoffNotice();
-  uint8_t passed = emulationReceive(entry.terminalType, c);
+namespace {
+
+// What the emulation passed on for one byte, to the scrollback, the script and the
+// Zmodem detector.
+void passOn(PhoneEntry& entry, uint8_t passed) {
   if (passed != 0) {
     scrollbackAdd(passed);
     scriptHook(passed, *g_config, entry);
@@ -73,3 +65,46 @@ void receiveByte(uint8_t c) {
       std::strstr(receivedTail(), kAutoDownloadPattern))
     startAutoDownload();
 }
+
+}  // namespace
+
+bool endsReceivedRun(uint8_t byte) {
+  constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
+  if (phoneDirectory().activeEntry.stripHighBits) byte &= 0x7F;
+  return scriptRunning() || (g_config->zmodemAutoDownload && byte == static_cast<uint8_t>(kPatternEnd));
+}
+
+void receiveRun(const uint8_t* bytes, size_t count) {
+  PhoneEntry& entry = phoneDirectory().activeEntry;
+  uint8_t run[kReceivedRunLength], passed[sizeof run];
+  size_t length = 0;
+  // The bytes gathered go through the emulation together, then each is passed on.
+  auto emulate = [&] {
+    emulationReceiveRun(entry.terminalType, run, length, passed);
+    for (size_t i = 0; i < length; ++i) passOn(entry, passed[i]);
+    length = 0;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t c = bytes[i];
+    if (captureState() == kCaptureRecording) captureWrite(c);
+    // A Unix host erases what it means to erase itself; the blank would land in the
+    // middle of its edits (BS then insert character), so type 5 takes no destructive
+    // backspace.
+    bool showsBlank = c == kBs && entry.destructiveBackspace && entry.terminalType != kUnixHostType;
+    bool showsLineFeed = c == kCr && entry.addLfAfterCr;
+    if (entry.stripHighBits) c &= 0x7F;
+    // What the program shows or opens for this byte comes after the bytes before it.
+    if ((showsBlank || showsLineFeed || c == kXoff) && length != 0) emulate();
+    if (showsBlank) {
+      emulationShow(entry.terminalType, static_cast<char>(kBs));
+      emulationShow(entry.terminalType, ' ');
+    }
+    if (showsLineFeed) emulationShow(entry.terminalType, static_cast<char>(kLf));
+    if (c == kXoff) xoffNotice();
+    run[length++] = c;
+    if (length == sizeof run || endsReceivedRun(bytes[i])) emulate();
+  }
+  if (length != 0) emulate();
+}
+
+void receiveByte(uint8_t c) { receiveRun(&c, 1); }

@@ -295,10 +295,30 @@ void start() {
 // Ends the Esc already written and asks for the device attributes instead.
 constexpr char kIdentify[] = "[c";
 
+// What goes to libvterm is gathered and written in one piece when a run of received
+// bytes is done (or before something needs the screen as it stands): libvterm costs
+// about as much again per call as per byte.
+char g_pending[4096];
+size_t g_pendingLength = 0;
+
+void flush() {
+  if (g_pendingLength != 0) {
+    vterm_input_write(g_terminal, g_pending, g_pendingLength);
+    g_pendingLength = 0;
+  }
+  placeCursor();
+}
+
 void write(const char* bytes, size_t length) {
   if (!g_terminal) start();
-  vterm_input_write(g_terminal, bytes, length);
-  placeCursor();
+  if (g_pendingLength + length > sizeof g_pending) flush();
+  std::memcpy(g_pending + g_pendingLength, bytes, length);
+  g_pendingLength += length;
+}
+
+inline void writeByte(char ch) {
+  if (g_pendingLength == sizeof g_pending) flush();
+  g_pending[g_pendingLength++] = ch;
 }
 
 // A byte through the UTF-8 check: libvterm gets whole, valid characters.
@@ -436,6 +456,10 @@ void restoreCharacterSets() {
   write(text, static_cast<size_t>(n));
 }
 
+inline bool sameSets(const CharacterSets& a, const CharacterSets& b) {
+  return a.shifted == b.shifted && std::memcmp(a.designation, b.designation, sizeof a.designation) == 0;
+}
+
 // A full reset (Esc c) erases the main screen and ends the alternate one, the screen-wide
 // reverse and a hidden cursor; libvterm reports none of these.
 void fullReset() {
@@ -447,20 +471,26 @@ void fullReset() {
   cursorNormal();
 }
 
-}  // namespace
-
-uint8_t unixHostReceive(uint8_t byte) {
+// One received byte into what is gathered for libvterm; the character to pass on.
+uint8_t take(uint8_t byte) {
   // Printable ASCII in text, most of what a host sends: of the guards below only the
   // parameter count acts on it, and it is passed on as it is.
   if (byte >= 0x20 && byte < 0x7F && !inSequence(g_passed) && g_utf8.count == 0) {
+    if (!g_terminal) start();
     guardParameters(byte);
-    char ch = static_cast<char>(byte);
-    write(&ch, 1);
+    writeByte(static_cast<char>(byte));
     return byte;
   }
   noteSequenceByte(byte);
   guardParameters(byte);
+  CharacterSets before = g_sets;
   bool restoresSets = followCharacterSets(byte);
+  if (!sameSets(before, g_sets)) {
+    // The glyphs gathered so far are drawn in the character sets they came in.
+    std::swap(before, g_sets);
+    if (g_terminal) flush();
+    std::swap(before, g_sets);
+  }
   if (const char* instead = replacedSequence(byte)) write(instead, std::strlen(instead));
   // Esc Z (DECID) asks what Esc [ c asks; libvterm leaves it unanswered.
   else if (byte == 'Z' && afterEscape(g_passed)) write(kIdentify, sizeof kIdentify - 1);
@@ -475,8 +505,24 @@ uint8_t unixHostReceive(uint8_t byte) {
     write(kNewWidth, sizeof kNewWidth - 1);
   }
   if (restoresSets) restoreCharacterSets();
-  if (byte == 'c' && afterEscape(g_passed)) fullReset();
+  if (byte == 'c' && afterEscape(g_passed)) {
+    if (g_terminal) flush();
+    fullReset();
+  }
   return passedText(g_passed, byte);
+}
+
+}  // namespace
+
+void unixHostReceiveRun(const uint8_t* bytes, size_t count, uint8_t* passed) {
+  for (size_t i = 0; i < count; ++i) passed[i] = take(bytes[i]);
+  if (g_terminal) flush();
+}
+
+uint8_t unixHostReceive(uint8_t byte) {
+  uint8_t passed = 0;
+  unixHostReceiveRun(&byte, 1, &passed);
+  return passed;
 }
 
 void unixHostKey(uint8_t scanCode) {
@@ -491,13 +537,17 @@ void unixHostShow(char ch) {
   // next bytes would land in, and nothing lands in the middle of one of the host's.
   auto c = static_cast<uint8_t>(ch);
   if (inSequence(g_passed)) return;
-  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') writeChecked(c);
+  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') {
+    writeChecked(c);
+    flush();
+  }
 }
 
 void clearUnixHostScreen() {
   // CAN first ends any sequence the host left unfinished.
   static constexpr char kClear[] = "\x18\x1b[H\x1b[2J";
   write(kClear, sizeof kClear - 1);
+  flush();
 }
 
 void redrawUnixHostScreen() {
@@ -508,6 +558,7 @@ void resetUnixHost() {
   if (g_terminal) vterm_free(g_terminal);
   g_terminal = nullptr;
   g_state = nullptr;
+  g_pendingLength = 0;
   g_alternate = g_reversed = false;
   g_pen = Pen{};
   g_cursorMoved = false;
