@@ -51,42 +51,62 @@ void resetXoffNotice() { g_xoffs = Burst{}; }
 
 namespace {
 
-// What the emulation passed on for one byte, to the scrollback, the script and the
-// Zmodem detector.
-void passOn(PhoneEntry& entry, uint8_t passed) {
-  if (passed != 0) {
-    scrollbackAdd(passed);
-    scriptHook(passed, *g_config, entry);
-    addToReceivedTail(static_cast<char>(passed));
+constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
+
+// What the emulation passed on for a run, to the scrollback, the script and the Zmodem
+// detector, byte by byte. A script runs only in runs of one byte (receivedRunEnd), and
+// only a Zmodem start's last byte, which ends a run, looks at the received tail: so the
+// tail is given only the run's newest characters it keeps.
+void passOn(PhoneEntry& entry, const uint8_t* passed, size_t length, bool scripted) {
+  size_t tailFrom = length;
+  for (int kept = 0; tailFrom > 0 && kept < kReceivedTailKept; --tailFrom)
+    if (passed[tailFrom - 1] != 0) ++kept;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t ch = passed[i];
+    if (ch == 0) continue;
+    scrollbackAdd(ch);
+    if (scripted) scriptHook(ch, *g_config, entry);
+    if (i >= tailFrom) addToReceivedTail(static_cast<char>(ch));
+    // The pattern can only have come with the byte that ends it.
+    if (ch == static_cast<uint8_t>(kPatternEnd) && g_config->zmodemAutoDownload &&
+        std::strstr(receivedTail(), kAutoDownloadPattern))
+      startAutoDownload();
   }
-  // The pattern can only have come with the byte that ends it.
-  constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
-  if (g_config->zmodemAutoDownload && passed == static_cast<uint8_t>(kPatternEnd) &&
-      std::strstr(receivedTail(), kAutoDownloadPattern))
-    startAutoDownload();
 }
 
 }  // namespace
 
-bool endsReceivedRun(uint8_t byte) {
-  constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
-  if (phoneDirectory().activeEntry.stripHighBits) byte &= 0x7F;
-  return scriptRunning() || (g_config->zmodemAutoDownload && byte == static_cast<uint8_t>(kPatternEnd));
+ReceivedRunEnd receivedRunEnd() {
+  ReceivedRunEnd end;
+  end.everyByte = scriptRunning();
+  if (g_config->zmodemAutoDownload) end.byte = static_cast<uint8_t>(kPatternEnd);
+  return end;
 }
 
 void receiveRun(const uint8_t* bytes, size_t count) {
   PhoneEntry& entry = phoneDirectory().activeEntry;
   uint8_t run[kReceivedRunLength], passed[sizeof run];
   size_t length = 0;
+  // What the bytes meet, looked at again after each piece the emulation takes (passing
+  // on runs the script, which may change it) and after a notice.
+  ReceivedRunEnd end;
+  bool recording = false;
+  auto look = [&] {
+    end = receivedRunEnd();
+    recording = captureState() == kCaptureRecording;
+  };
   // The bytes gathered go through the emulation together, then each is passed on.
   auto emulate = [&] {
     emulationReceiveRun(entry.terminalType, run, length, passed);
-    for (size_t i = 0; i < length; ++i) passOn(entry, passed[i]);
+    passOn(entry, passed, length, end.everyByte);
     length = 0;
+    look();
   };
+  look();
   for (size_t i = 0; i < count; ++i) {
     uint8_t c = bytes[i];
-    if (captureState() == kCaptureRecording) captureWrite(c);
+    // A capture that fails closes itself, and then takes no more bytes.
+    if (recording) captureWrite(c);
     // A Unix host erases what it means to erase itself; the blank would land in the
     // middle of its edits (BS then insert character), so type 5 takes no destructive
     // backspace.
@@ -100,9 +120,12 @@ void receiveRun(const uint8_t* bytes, size_t count) {
       emulationShow(entry.terminalType, ' ');
     }
     if (showsLineFeed) emulationShow(entry.terminalType, static_cast<char>(kLf));
-    if (c == kXoff) xoffNotice();
+    if (c == kXoff) {
+      xoffNotice();
+      look();
+    }
     run[length++] = c;
-    if (length == sizeof run || endsReceivedRun(bytes[i])) emulate();
+    if (length == sizeof run || endsReceivedRun(end, c)) emulate();
   }
   if (length != 0) emulate();
 }

@@ -20,6 +20,7 @@ void receiveBurst() {
   for (int sinceKeyPoll = 0;;) {
     size_t length = 0;
     bool more = true;
+    const ReceivedRunEnd end = receivedRunEnd();
     while (length < sizeof run) {
       int c = pc::keyInBuffer() ? -1 : readByte();
       if (c < 0) {
@@ -27,7 +28,7 @@ void receiveBurst() {
         break;
       }
       run[length++] = static_cast<uint8_t>(c);
-      if (endsReceivedRun(static_cast<uint8_t>(c))) break;
+      if (endsReceivedRun(end, static_cast<uint8_t>(c))) break;
     }
     receiveRun(run, length);
     if (!more) return;
