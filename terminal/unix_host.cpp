@@ -381,6 +381,13 @@ inline void writeByte(char ch) {
   g_pending[g_pendingLength++] = ch;
 }
 
+// libvterm decodes the text that follows a non-ASCII character in the same write as
+// UTF-8, past the character set shifted in (DEC graphics, the British set): while one
+// other than ASCII is in use, the text after such a character goes in a write of its own.
+inline void endWriteAfterNonAscii() {
+  if (g_sets.designation[g_sets.shifted] != 'B') flush();
+}
+
 // A byte through the UTF-8 check: libvterm gets whole, valid characters.
 void writeChecked(uint8_t byte) {
   if (byte < 0x80 && g_utf8.count == 0) {
@@ -389,7 +396,13 @@ void writeChecked(uint8_t byte) {
     return;
   }
   char out[kUtf8CheckOutput];
-  if (size_t n = checkUtf8(g_utf8, byte, out)) write(out, n);
+  size_t n = checkUtf8(g_utf8, byte, out);
+  if (n == 0) return;
+  // A cut-short character's replacement may come with the ASCII byte that cut it.
+  size_t characters = static_cast<uint8_t>(out[n - 1]) < 0x80 ? n - 1 : n;
+  write(out, characters);
+  endWriteAfterNonAscii();
+  if (characters < n) write(out + characters, 1);
 }
 
 // The sequence being collected: the byte after its Esc ("[" for CSI, "#", "(" ...),
@@ -468,8 +481,8 @@ bool changesWidth(uint8_t byte) {
          std::strncmp(g_sequence.text, "?3", 2) == 0;
 }
 
-// Follows what a byte does to the character sets; true when it restores the saved ones
-// (Esc 8, CSI u), which libvterm must then be given again.
+// Follows what a byte does to the character sets; true when libvterm must be given them
+// again (restored by Esc 8 or CSI u, reset by DECSTR).
 bool followCharacterSets(uint8_t byte) {
   if (byte == 0x0F || byte == 0x0E) {  // SI, SO act inside sequences too
     g_sets.shifted = byte == 0x0E;
@@ -488,8 +501,9 @@ bool followCharacterSets(uint8_t byte) {
   }
   if (!beforeFinal(g_passed) || byte < 0x30) return false;
   if (g_sequence.introducer == '[' && g_sequence.bytes == 2 && g_sequence.text[0] == '!' && byte == 'p') {
-    g_sets = CharacterSets{};  // DECSTR
-    return false;
+    // DECSTR: libvterm's soft reset keeps the designations, a VT-100's does not.
+    g_sets = CharacterSets{};
+    return true;
   }
   // Saving the cursor with the alternate screen (1049) or alone (1048) saves them too.
   if (g_sequence.introducer == '[' && g_sequence.bytes == 6 && (byte == 'h' || byte == 'l') &&
@@ -620,6 +634,11 @@ size_t takeText(const uint8_t* bytes, size_t i, size_t count, uint8_t* passed) {
     } else if (size_t length = byte >= 0x80 ? wholeUtf8Character(bytes + i, count - i) : 0) {
       g_run = ParameterRun{};
       for (size_t end = i + length; i < end; ++i) passed[i] = bytes[i];
+      if (g_sets.designation[g_sets.shifted] != 'B') {
+        write(text + from, i - from);
+        from = i;
+        flush();
+      }
     } else {
       break;
     }
