@@ -89,9 +89,9 @@ inline uint8_t shownAttribute(const Cell& cell) { return g_reversed ? cell.inver
 
 inline void setCell(int index, Cell cell) {
   g_cells[index] = cell;
-  uint8_t* at = g_video + index * 2;
-  at[0] = cell.glyph;
-  at[1] = shownAttribute(cell);
+  uint16_t shown = static_cast<uint16_t>(cell.glyph | shownAttribute(cell) << 8);
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(g_video + index * 2, &shown, 2);  // character, then attribute
 }
 
 void showAll() {
@@ -384,8 +384,10 @@ inline void writeByte(char ch) {
 // libvterm decodes the text that follows a non-ASCII character in the same write as
 // UTF-8, past the character set shifted in (DEC graphics, the British set): while one
 // other than ASCII is in use, the text after such a character goes in a write of its own.
+inline bool otherSetInUse() { return g_sets.designation[g_sets.shifted] != 'B'; }
+
 inline void endWriteAfterNonAscii() {
-  if (g_sets.designation[g_sets.shifted] != 'B') flush();
+  if (otherSetInUse()) flush();
 }
 
 // A byte through the UTF-8 check: libvterm gets whole, valid characters.
@@ -597,10 +599,6 @@ uint8_t take(uint8_t byte) {
   return passedText(g_passed, byte);
 }
 
-}  // namespace
-
-namespace {
-
 // Bytes in text that take would only hand on and pass on: printable ASCII, and the
 // controls other than Esc, BEL and the shifts SO and SI.
 constexpr bool plainInText(uint8_t byte) {
@@ -634,7 +632,7 @@ size_t takeText(const uint8_t* bytes, size_t i, size_t count, uint8_t* passed) {
     } else if (size_t length = byte >= 0x80 ? wholeUtf8Character(bytes + i, count - i) : 0) {
       g_run = ParameterRun{};
       for (size_t end = i + length; i < end; ++i) passed[i] = bytes[i];
-      if (g_sets.designation[g_sets.shifted] != 'B') {
+      if (otherSetInUse()) {
         write(text + from, i - from);
         from = i;
         flush();
