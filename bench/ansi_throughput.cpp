@@ -1,9 +1,11 @@
 // Bytes per second through ansiReceive and the screen: a large ANSI stream of the kind a
 // bulletin board sends (coloured text, cursor addressing, erasing, line ends), and plain
 // text for comparison, and the toolkit's biosPutChar alone on the same text; the same
-// streams through terminal type 5 (libvterm), and UTF-8 text with box lines through it;
-// and libvterm's state layer alone with callbacks that do nothing, given a byte at a time
-// (as type 5 is) and in runs, the floor under type 5's figures.
+// streams through terminal type 5 (libvterm), and UTF-8 text with box lines through it,
+// in runs as the terminal loop reads them from the driver (the emulation's run entry,
+// and the whole receive path with a type 5 entry) and a byte at a time; and libvterm's
+// state layer alone with callbacks that do nothing, given a byte at a time and in runs,
+// the floor under type 5's figures.
 // Usage: bench_ansi_throughput [megabytes, default 256]
 #include <vterm.h>
 
@@ -13,9 +15,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/config_record.h"
+#include "dialer/phone_directory.h"
 #include "host/backends.h"
 #include "pc/video.h"
+#include "script/script_state.h"
+#include "shell/terminal_loop.h"
 #include "terminal/ansi.h"
+#include "terminal/emulation.h"
 #include "terminal/remote_output.h"
 #include "terminal/unix_host.h"
 #include "ui/window.h"
@@ -76,6 +83,48 @@ double megabytesPerSecond(uint8_t (*receive)(uint8_t), const std::string& chunk,
   return static_cast<double>(rounds * chunk.size()) / seconds / 1e6;
 }
 
+constexpr size_t kLoopRun = kReceivedRunLength;
+
+// Bytes per second of a run entry over chunk in runs of kLoopRun, repeated to totalBytes.
+template <class Run>
+double runsPerSecond(Run run, const std::string& chunk, size_t totalBytes) {
+  size_t rounds = totalBytes / chunk.size() + 1;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+  auto start = std::chrono::steady_clock::now();
+  for (size_t r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < chunk.size(); i += kLoopRun) run(bytes + i, std::min(kLoopRun, chunk.size() - i));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return static_cast<double>(rounds * chunk.size()) / seconds / 1e6;
+}
+
+double emulationRuns(const std::string& chunk, size_t totalBytes) {
+  static uint8_t passed[kLoopRun];
+  unsigned sink = 0;
+  double rate = runsPerSecond(
+      [&](const uint8_t* bytes, size_t count) {
+        emulationReceiveRun(kUnixHostType, bytes, count, passed);
+        sink += passed[0];
+      },
+      chunk, totalBytes);
+  if (sink == 1) std::puts("");  // keeps the results alive
+  return rate;
+}
+
+// The receive path as the program has it: a type 5 entry with the default settings
+// (no capture, no script; the scrollback and the Zmodem detector see what is passed on).
+double receivePathRuns(const std::string& chunk, size_t totalBytes) {
+  return runsPerSecond(receiveRun, chunk, totalBytes);
+}
+
+void useTypeFiveEntry() {
+  g_config = new ConfigRecord;
+  setConfigDefaults(*g_config, "");
+  phoneDirectory().activeEntry = unmarkedEntry(g_config->defaultPhoneEntry);
+  phoneDirectory().activeEntry.terminalType = kUnixHostType;
+  initScriptState();
+  resetReceivedTail();
+}
+
 // libvterm's state layer with empty callbacks, the text written in runs of runLength bytes.
 double libvtermAlone(const std::string& chunk, size_t totalBytes, size_t runLength) {
   VTerm* terminal = vterm_new(pc::kTextRows, pc::kTextColumns);
@@ -113,11 +162,23 @@ int main(int argc, char** argv) {
   std::printf("ansiReceive, plain text:   %7.1f MB/s\n", megabytesPerSecond(ansiReceive, plain, total));
   // The toolkit's teletype output alone, which every shown character costs.
   std::printf("biosPutChar, plain text:   %7.1f MB/s\n", megabytesPerSecond(putCharOnly, plain, total));
-  std::printf("type 5, ANSI screens:      %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, ansi, total));
-  std::printf("type 5, plain text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, plain, total));
-  std::printf("type 5, UTF-8 text:        %7.1f MB/s\n", megabytesPerSecond(unixHostReceive, utf8Text(), total));
-  std::printf("libvterm alone, plain, bytes: %5.1f MB/s\n", libvtermAlone(plain, total, 1));
-  std::printf("libvterm alone, plain, 4 KB: %6.1f MB/s\n", libvtermAlone(plain, total, 4096));
-  std::printf("libvterm alone, ANSI, bytes: %6.1f MB/s\n", libvtermAlone(ansi, total, 1));
+  std::string utf8 = utf8Text();
+  struct Stream {
+    const char* name;
+    const std::string& bytes;
+  } streams[] = {{"ANSI screens", ansi}, {"plain text  ", plain}, {"UTF-8 text  ", utf8}};
+  for (const Stream& stream : streams)
+    std::printf("type 5, %s, runs:         %7.1f MB/s\n", stream.name, emulationRuns(stream.bytes, total));
+  useTypeFiveEntry();
+  for (const Stream& stream : streams)
+    std::printf("type 5, %s, receive path: %7.1f MB/s\n", stream.name, receivePathRuns(stream.bytes, total));
+  for (const Stream& stream : streams)
+    std::printf("type 5, %s, byte by byte: %7.1f MB/s\n", stream.name, megabytesPerSecond(unixHostReceive, stream.bytes, total));
+  std::printf("libvterm alone, plain, bytes:      %7.1f MB/s\n", libvtermAlone(plain, total, 1));
+  std::printf("libvterm alone, plain, 512 bytes:  %7.1f MB/s\n", libvtermAlone(plain, total, kLoopRun));
+  std::printf("libvterm alone, plain, 4 KB:       %7.1f MB/s\n", libvtermAlone(plain, total, 4096));
+  std::printf("libvterm alone, ANSI, bytes:       %7.1f MB/s\n", libvtermAlone(ansi, total, 1));
+  std::printf("libvterm alone, ANSI, 512 bytes:   %7.1f MB/s\n", libvtermAlone(ansi, total, kLoopRun));
+  std::printf("libvterm alone, UTF-8, 512 bytes:  %7.1f MB/s\n", libvtermAlone(utf8, total, kLoopRun));
   return 0;
 }

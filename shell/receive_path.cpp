@@ -49,27 +49,85 @@ void xoffNotice() {
 
 void resetXoffNotice() { g_xoffs = Burst{}; }
 
-void receiveByte(uint8_t c) {
-  PhoneEntry& entry = phoneDirectory().activeEntry;
-  if (captureState() == kCaptureRecording) captureWrite(c);
-  // A Unix host erases what it means to erase itself; the blank would land in the middle
-  // of its edits (BS then insert character), so type 5 takes no destructive backspace.
-  if (c == kBs && entry.destructiveBackspace && entry.terminalType != kUnixHostType) {
-    emulationShow(entry.terminalType, static_cast<char>(kBs));
-    emulationShow(entry.terminalType, ' ');
+namespace {
+
+constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
+
+// What the emulation passed on for a run, to the scrollback, the script and the Zmodem
+// detector, byte by byte. A script runs only in runs of one byte (receivedRunEnd), and
+// only a Zmodem start's last byte, which ends a run, looks at the received tail: so the
+// tail is given only the run's newest characters it keeps.
+void passOn(PhoneEntry& entry, const uint8_t* passed, size_t length, bool scripted) {
+  size_t tailFrom = length;
+  for (int kept = 0; tailFrom > 0 && kept < kReceivedTailKept; --tailFrom)
+    if (passed[tailFrom - 1] != 0) ++kept;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t ch = passed[i];
+    if (ch == 0) continue;
+    scrollbackAdd(ch);
+    if (scripted) scriptHook(ch, *g_config, entry);
+    if (i >= tailFrom) addToReceivedTail(static_cast<char>(ch));
+    // The pattern can only have come with the byte that ends it.
+    if (ch == static_cast<uint8_t>(kPatternEnd) && g_config->zmodemAutoDownload &&
+        std::strstr(receivedTail(), kAutoDownloadPattern))
+      startAutoDownload();
   }
-  if (c == kCr && entry.addLfAfterCr) emulationShow(entry.terminalType, static_cast<char>(kLf));
-  if (entry.stripHighBits) c &= 0x7F;
-  if (c == kXoff) xoffNotice();
-  uint8_t passed = emulationReceive(entry.terminalType, c);
-  if (passed != 0) {
-    scrollbackAdd(passed);
-    scriptHook(passed, *g_config, entry);
-    addToReceivedTail(static_cast<char>(passed));
-  }
-  // The pattern can only have come with the byte that ends it.
-  constexpr char kPatternEnd = kAutoDownloadPattern[sizeof kAutoDownloadPattern - 2];
-  if (g_config->zmodemAutoDownload && passed == static_cast<uint8_t>(kPatternEnd) &&
-      std::strstr(receivedTail(), kAutoDownloadPattern))
-    startAutoDownload();
 }
+
+}  // namespace
+
+ReceivedRunEnd receivedRunEnd() {
+  ReceivedRunEnd end;
+  end.everyByte = scriptRunning();
+  if (g_config->zmodemAutoDownload) end.byte = static_cast<uint8_t>(kPatternEnd);
+  return end;
+}
+
+void receiveRun(const uint8_t* bytes, size_t count) {
+  PhoneEntry& entry = phoneDirectory().activeEntry;
+  uint8_t run[kReceivedRunLength], passed[sizeof run];
+  size_t length = 0;
+  // What the bytes meet, looked at again after each piece the emulation takes (passing
+  // on runs the script, which may change it) and after a notice.
+  ReceivedRunEnd end;
+  bool recording = false;
+  auto look = [&] {
+    end = receivedRunEnd();
+    recording = captureState() == kCaptureRecording;
+  };
+  // The bytes gathered go through the emulation together, then each is passed on.
+  auto emulate = [&] {
+    emulationReceiveRun(entry.terminalType, run, length, passed);
+    passOn(entry, passed, length, end.everyByte);
+    length = 0;
+    look();
+  };
+  look();
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t c = bytes[i];
+    // A capture that fails closes itself, and then takes no more bytes.
+    if (recording) captureWrite(c);
+    // A Unix host erases what it means to erase itself; the blank would land in the
+    // middle of its edits (BS then insert character), so type 5 takes no destructive
+    // backspace.
+    bool showsBlank = c == kBs && entry.destructiveBackspace && entry.terminalType != kUnixHostType;
+    bool showsLineFeed = c == kCr && entry.addLfAfterCr;
+    if (entry.stripHighBits) c &= 0x7F;
+    // What the program shows or opens for this byte comes after the bytes before it.
+    if ((showsBlank || showsLineFeed || c == kXoff) && length != 0) emulate();
+    if (showsBlank) {
+      emulationShow(entry.terminalType, static_cast<char>(kBs));
+      emulationShow(entry.terminalType, ' ');
+    }
+    if (showsLineFeed) emulationShow(entry.terminalType, static_cast<char>(kLf));
+    if (c == kXoff) {
+      xoffNotice();
+      look();
+    }
+    run[length++] = c;
+    if (length == sizeof run || endsReceivedRun(end, c)) emulate();
+  }
+  if (length != 0) emulate();
+}
+
+void receiveByte(uint8_t c) { receiveRun(&c, 1); }

@@ -14,6 +14,7 @@ uint8_t g_quitRequested = 0;
 uint16_t g_timedEventWaiting = 0;
 uint8_t g_startAttribute = 0x07;
 constexpr int kTailSize = 20;
+static_assert(kReceivedTailKept == kTailSize - 2);
 char g_tail[kTailSize + 1];
 constexpr int kGuessSize = 13;
 char g_guessedFileName[kGuessSize + 1];
@@ -34,7 +35,7 @@ uint8_t startAttribute() { return g_startAttribute; }
 void setStartAttribute(uint8_t attribute) { g_startAttribute = attribute; }
 
 const char* receivedTail() { return g_tail; }
-void addToReceivedTail(char ch) { rollIn(g_tail, kTailSize - 2, ch); }
+void addToReceivedTail(char ch) { rollIn(g_tail, kReceivedTailKept, ch); }
 void resetReceivedTail() {
   std::memset(g_tail, ' ', kTailSize);
   g_tail[kTailSize] = 0;

@@ -28,6 +28,7 @@ void setStartAttribute(uint8_t attribute);
 // 20 blanks at the start of the terminal loop and after every Zmodem transfer.
 const char* receivedTail();
 void addToReceivedTail(char ch);
+inline constexpr int kReceivedTailKept = 18;  // the characters a tail keeps once added to
 void resetReceivedTail();
 // The last 12 typed keys with codes 33..126, for the transfer prompts' name guess
 // (13 characters; a prompt may store the name it was given).

@@ -13,12 +13,30 @@ namespace {
 // polled only now and then, so a key still interrupts a line that never goes quiet.
 constexpr int kBytesPerKeyPoll = 512;
 
+// The bytes ready in the driver's ring are read as runs, so that the emulation can draw
+// them together; a key in the buffer ends the burst.
 void receiveBurst() {
-  for (int n = 1; !pc::keyInBuffer(); ++n) {
-    int c = readByte();
-    if (c < 0) return;
-    receiveByte(static_cast<uint8_t>(c));
-    if (n % kBytesPerKeyPoll == 0 && keyPressed()) return;
+  uint8_t run[kReceivedRunLength];
+  for (int sinceKeyPoll = 0;;) {
+    size_t length = 0;
+    bool more = true;
+    const ReceivedRunEnd end = receivedRunEnd();
+    while (length < sizeof run) {
+      int c = pc::keyInBuffer() ? -1 : readByte();
+      if (c < 0) {
+        more = false;
+        break;
+      }
+      run[length++] = static_cast<uint8_t>(c);
+      if (endsReceivedRun(end, static_cast<uint8_t>(c))) break;
+    }
+    receiveRun(run, length);
+    if (!more) return;
+    sinceKeyPoll += static_cast<int>(length);
+    if (sinceKeyPoll >= kBytesPerKeyPoll) {
+      sinceKeyPoll = 0;
+      if (keyPressed()) return;
+    }
   }
 }
 

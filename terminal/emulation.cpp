@@ -19,6 +19,14 @@ uint8_t emulationReceive(int terminalType, uint8_t byte) {
   }
 }
 
+void emulationReceiveRun(int terminalType, const uint8_t* bytes, size_t count, uint8_t* passed) {
+  if (terminalType == kUnixHostType) {
+    unixHostReceiveRun(bytes, count, passed);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) passed[i] = emulationReceive(terminalType, bytes[i]);
+}
+
 void emulationKey(int terminalType, uint8_t scanCode) {
   switch (terminalType) {
     case 0: ttyKey(scanCode); break;

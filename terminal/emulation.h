@@ -2,6 +2,7 @@
 // 0 TTY, 1 ANSI, 2 VT-52, 3 VT-100, 4 (receives as VT-100, its own key map), 5 Unix host
 // (xterm on libvterm, UTF-8).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kTerminalTypeCount = 6;
@@ -10,6 +11,10 @@ constexpr int kUnixHostType = 5;
 // The received byte through the type's parser: the character to pass on, 0 when it was
 // consumed. TTY passes every byte on; an unknown type shows and passes nothing.
 uint8_t emulationReceive(int terminalType, uint8_t byte);
+// A run of received bytes, each as emulationReceive takes it (passed[i] for bytes[i]);
+// the screen shows the whole run when it returns. Type 5 hands the run to libvterm in
+// one piece; the others take it a byte at a time.
+void emulationReceiveRun(int terminalType, const uint8_t* bytes, size_t count, uint8_t* passed);
 // An extended key (scan code) through the type's key map; an unknown type sends nothing.
 void emulationKey(int terminalType, uint8_t scanCode);
 // A character the program itself puts on the terminal screen (local echo, the entry's

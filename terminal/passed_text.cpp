@@ -2,15 +2,8 @@
 
 namespace {
 
-enum Phase : uint8_t {
-  kText,
-  kEscape,        // after Esc
-  kIntermediate,  // Esc and bytes 0x20..0x2F, waiting for the final byte
-  kControl,       // CSI: parameters until a byte 0x40..0x7E
-  kString,        // OSC, DCS, SOS, PM, APC: until BEL or an Esc (the string terminator
-                  // is Esc backslash, and backslash then ends that escape)
-};
-
+constexpr auto kText = kPassedText, kEscape = kPassedEscape, kIntermediate = kPassedIntermediate,
+               kControl = kPassedControl, kString = kPassedString;
 constexpr uint8_t kBel = 7, kCan = 0x18, kSub = 0x1A, kEsc = 27, kDel = 0x7F;
 
 }  // namespace
@@ -49,7 +42,3 @@ uint8_t passedText(PassedTextState& state, uint8_t byte) {
       return 0;
   }
 }
-
-bool afterEscape(const PassedTextState& state) { return state.phase == kEscape; }
-bool beforeFinal(const PassedTextState& state) { return state.phase == kControl || state.phase == kIntermediate; }
-bool inSequence(const PassedTextState& state) { return state.phase != kText; }

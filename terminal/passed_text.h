@@ -6,16 +6,27 @@
 #pragma once
 #include <cstdint>
 
+enum PassedPhase : uint8_t {
+  kPassedText,
+  kPassedEscape,        // after Esc
+  kPassedIntermediate,  // Esc and bytes 0x20..0x2F, waiting for the final byte
+  kPassedControl,       // CSI: parameters until a byte 0x40..0x7E
+  kPassedString,        // OSC, DCS, SOS, PM, APC: until BEL or an Esc (the string
+                        // terminator is Esc backslash, and backslash then ends that escape)
+};
+
 struct PassedTextState {
-  uint8_t phase = 0;
+  uint8_t phase = kPassedText;
 };
 
 // The byte to pass on, 0 when it belongs to a sequence.
 uint8_t passedText(PassedTextState& state, uint8_t byte);
 // Whether the last byte was the Esc of an escape sequence (the next byte is its final).
-bool afterEscape(const PassedTextState& state);
+inline bool afterEscape(const PassedTextState& state) { return state.phase == kPassedEscape; }
 // Whether a sequence of any kind has begun and not ended.
-bool inSequence(const PassedTextState& state);
+inline bool inSequence(const PassedTextState& state) { return state.phase != kPassedText; }
 // Whether a control sequence (CSI) or an escape sequence's intermediates are being
 // collected, before the final byte.
-bool beforeFinal(const PassedTextState& state);
+inline bool beforeFinal(const PassedTextState& state) {
+  return state.phase == kPassedControl || state.phase == kPassedIntermediate;
+}

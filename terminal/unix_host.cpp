@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,14 +50,23 @@ Pen g_pen;
 VTermPos g_cursor{0, 0};
 bool g_cursorMoved = false;
 
+// Video memory, looked up once for each write to libvterm (the callbacks run only then).
+uint8_t* g_video = nullptr;
+
 // The host's default colours are the terminal screen's configured ones.
 uint8_t defaultAttribute() {
   return g_config ? makeAttr(g_config->textColor, g_config->backgroundColor) : uint8_t{0x07};
 }
 
-void refreshPen() {
+// The configured colours can change only between writes to libvterm: they are looked at
+// once per write (notePenDefaults), and the callbacks recompute the bytes only when
+// the pen has changed.
+void notePenDefaults() {
+  if (defaultAttribute() != g_pen.defaults) g_pen.stale = true;
+}
+
+void computePen() {
   uint8_t defaults = defaultAttribute();
-  if (!g_pen.stale && defaults == g_pen.defaults) return;
   CellPen pen = g_pen.pen;
   g_pen.glyph = cellAttribute(pen, defaults);
   pen.reverse = !pen.reverse;
@@ -70,14 +80,18 @@ void refreshPen() {
   g_pen.stale = false;
 }
 
+inline void refreshPen() {
+  if (g_pen.stale) computePen();
+}
+
 // The attribute a cell shows: its own, or its inverse under a screen-wide reverse.
 inline uint8_t shownAttribute(const Cell& cell) { return g_reversed ? cell.inverse : cell.attribute; }
 
 inline void setCell(int index, Cell cell) {
   g_cells[index] = cell;
-  uint8_t* at = pc::videoMemory() + index * 2;
-  at[0] = cell.glyph;
-  at[1] = shownAttribute(cell);
+  uint16_t shown = static_cast<uint16_t>(cell.glyph | shownAttribute(cell) << 8);
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(g_video + index * 2, &shown, 2);  // character, then attribute
 }
 
 void showAll() {
@@ -101,10 +115,12 @@ CharacterSets g_sets, g_savedSets;
 inline bool decGraphicsBlank(uint32_t ch) { return ch == '_' && g_sets.designation[g_sets.shifted] == '0'; }
 
 int putGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
-  if (pos.row < 0 || pos.row >= kRows || pos.col < 0 || pos.col >= kColumns) return 1;
+  if (static_cast<unsigned>(pos.row) >= kRows || static_cast<unsigned>(pos.col) >= kColumns) return 1;
   refreshPen();
   uint32_t ch = info->chars[0];
-  uint8_t glyph = ch >= 0x20 && ch < 0x7F ? (decGraphicsBlank(ch) ? 0xFF : static_cast<uint8_t>(ch)) : glyphFor(ch);
+  uint8_t glyph;
+  if (ch >= 0x20 && ch < 0x7F) glyph = ch == '_' && decGraphicsBlank(ch) ? 0xFF : static_cast<uint8_t>(ch);
+  else glyph = glyphFor(ch);
   uint8_t guarded = info->protected_cell;
   int index = pos.row * kColumns + pos.col;
   setCell(index, Cell{glyph, g_pen.glyph, g_pen.glyphInverse, guarded});
@@ -121,28 +137,61 @@ VTermRect clipped(VTermRect rect) {
   return rect;
 }
 
+// Cells start..end blank, in the copy and in video memory (shown with that attribute),
+// written four at a time: erasing is much of what a host's screen costs.
+void fillCells(int start, int end, Cell blank, uint8_t shown) {
+  static_assert(sizeof(Cell) == 4 && std::endian::native == std::endian::little);
+  uint32_t cell;
+  std::memcpy(&cell, &blank, sizeof cell);
+  uint16_t pair = static_cast<uint16_t>(' ' | shown << 8);
+  uint64_t cells = cell | static_cast<uint64_t>(cell) << 32;
+  uint64_t pairs = pair * 0x0001000100010001ull;
+  int index = start;
+  for (; index + 4 <= end; index += 4) {
+    std::memcpy(g_cells + index, &cells, 8);
+    std::memcpy(g_cells + index + 2, &cells, 8);
+    std::memcpy(g_video + index * 2, &pairs, 8);
+  }
+  for (; index < end; ++index) {
+    g_cells[index] = blank;
+    std::memcpy(g_video + index * 2, &pair, 2);
+  }
+}
+
 int erase(VTermRect rect, int selective, void*) {
   rect = clipped(rect);
   refreshPen();
   Cell blank{' ', g_pen.erased, g_pen.erasedInverse, 0};
   uint8_t shown = shownAttribute(blank);
-  uint8_t* video = pc::videoMemory();
-  for (int row = rect.start_row; row < rect.end_row; ++row)
-    for (int index = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col; index < end; ++index) {
-      if (selective && g_cells[index].guarded) continue;
+  uint8_t* video = g_video;
+  for (int row = rect.start_row; row < rect.end_row; ++row) {
+    int start = row * kColumns + rect.start_col, end = row * kColumns + rect.end_col;
+    if (!selective) {
+      fillCells(start, end, blank, shown);
+      continue;
+    }
+    for (int index = start; index < end; ++index) {
+      if (g_cells[index].guarded) continue;
       g_cells[index] = blank;
       video[index * 2] = ' ';
       video[index * 2 + 1] = shown;
     }
+  }
   return 1;
 }
 
 // Scrolling and inserting move cells that are already drawn: video memory and the copy
 // move the same way.
 int moveRect(VTermRect dest, VTermRect src, void*) {
-  uint8_t* video = pc::videoMemory();
+  uint8_t* video = g_video;
   int width = src.end_col - src.start_col, rows = src.end_row - src.start_row;
   if (width <= 0 || rows <= 0) return 1;
+  if (width == kColumns) {  // whole rows lie one after the other: one move
+    int to = dest.start_row * kColumns, from = src.start_row * kColumns;
+    std::memmove(video + to * 2, video + from * 2, static_cast<size_t>(rows) * kColumns * 2);
+    std::memmove(g_cells + to, g_cells + from, static_cast<size_t>(rows) * kColumns * sizeof(Cell));
+    return 1;
+  }
   auto line = [&](int i) {
     int to = (dest.start_row + i) * kColumns + dest.start_col, from = (src.start_row + i) * kColumns + src.start_col;
     std::memmove(video + to * 2, video + from * 2, static_cast<size_t>(width) * 2);
@@ -282,6 +331,7 @@ void start() {
   vterm_set_utf8(g_terminal, 1);
   vterm_output_set_callback(g_terminal, reply, nullptr);
   g_state = vterm_obtain_state(g_terminal);
+  g_video = pc::videoMemory();
   vterm_state_reset(g_state, 1);
   // REP (CSI b) repeats the last character shown and never returns when none has been:
   // a blank shown and the cursor back make sure there is one (before the callbacks, so
@@ -295,16 +345,66 @@ void start() {
 // Ends the Esc already written and asks for the device attributes instead.
 constexpr char kIdentify[] = "[c";
 
+// What goes to libvterm is gathered and written in one piece when a run of received
+// bytes is done (or before something needs the screen as it stands): libvterm costs
+// about as much again per call as per byte.
+char g_pending[4096];
+size_t g_pendingLength = 0;
+
+void feed(const char* bytes, size_t length) {
+  notePenDefaults();
+  g_video = pc::videoMemory();
+  vterm_input_write(g_terminal, bytes, length);
+}
+
+void flush() {
+  if (g_pendingLength != 0) {
+    feed(g_pending, g_pendingLength);
+    g_pendingLength = 0;
+  }
+  placeCursor();
+}
+
 void write(const char* bytes, size_t length) {
   if (!g_terminal) start();
-  vterm_input_write(g_terminal, bytes, length);
-  placeCursor();
+  if (g_pendingLength + length > sizeof g_pending) flush();
+  if (length > sizeof g_pending) {
+    feed(bytes, length);
+    return;
+  }
+  std::memcpy(g_pending + g_pendingLength, bytes, length);
+  g_pendingLength += length;
+}
+
+inline void writeByte(char ch) {
+  if (g_pendingLength == sizeof g_pending) flush();
+  g_pending[g_pendingLength++] = ch;
+}
+
+// libvterm decodes the text that follows a non-ASCII character in the same write as
+// UTF-8, past the character set shifted in (DEC graphics, the British set): while one
+// other than ASCII is in use, the text after such a character goes in a write of its own.
+inline bool otherSetInUse() { return g_sets.designation[g_sets.shifted] != 'B'; }
+
+inline void endWriteAfterNonAscii() {
+  if (otherSetInUse()) flush();
 }
 
 // A byte through the UTF-8 check: libvterm gets whole, valid characters.
 void writeChecked(uint8_t byte) {
+  if (byte < 0x80 && g_utf8.count == 0) {
+    if (!g_terminal) start();
+    writeByte(static_cast<char>(byte));
+    return;
+  }
   char out[kUtf8CheckOutput];
-  if (size_t n = checkUtf8(g_utf8, byte, out)) write(out, n);
+  size_t n = checkUtf8(g_utf8, byte, out);
+  if (n == 0) return;
+  // A cut-short character's replacement may come with the ASCII byte that cut it.
+  size_t characters = static_cast<uint8_t>(out[n - 1]) < 0x80 ? n - 1 : n;
+  write(out, characters);
+  endWriteAfterNonAscii();
+  if (characters < n) write(out + characters, 1);
 }
 
 // The sequence being collected: the byte after its Esc ("[" for CSI, "#", "(" ...),
@@ -338,17 +438,23 @@ struct ParameterRun {
 };
 ParameterRun g_run;
 
-void guardParameters(uint8_t byte) {
-  if (byte < 0x20 || byte == 0x7F) return;  // controls act in place and DEL is ignored
+// A printable byte counted; true when the run it belongs to has grown long enough for
+// the CAN.
+inline bool endsParameterRun(uint8_t byte) {
   if (byte >= 0x40) {
     g_run = ParameterRun{};
-    return;
+    return false;
   }
   if (byte == ';' || byte == ':') ++g_run.separators;
   else if (byte < '0' || byte > '9') ++g_run.others;
-  if (g_run.separators < 15 && g_run.others < 8) return;
+  if (g_run.separators < 15 && g_run.others < 8) return false;
   g_run = ParameterRun{};
-  write("\x18", 1);
+  return true;
+}
+
+void guardParameters(uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) return;  // controls act in place and DEL is ignored
+  if (endsParameterRun(byte)) write("\x18", 1);
 }
 
 // Sequences written otherwise, after a CAN that ends the one begun: CSI s and CSI u, the
@@ -377,8 +483,8 @@ bool changesWidth(uint8_t byte) {
          std::strncmp(g_sequence.text, "?3", 2) == 0;
 }
 
-// Follows what a byte does to the character sets; true when it restores the saved ones
-// (Esc 8, CSI u), which libvterm must then be given again.
+// Follows what a byte does to the character sets; true when libvterm must be given them
+// again (restored by Esc 8 or CSI u, reset by DECSTR).
 bool followCharacterSets(uint8_t byte) {
   if (byte == 0x0F || byte == 0x0E) {  // SI, SO act inside sequences too
     g_sets.shifted = byte == 0x0E;
@@ -397,8 +503,9 @@ bool followCharacterSets(uint8_t byte) {
   }
   if (!beforeFinal(g_passed) || byte < 0x30) return false;
   if (g_sequence.introducer == '[' && g_sequence.bytes == 2 && g_sequence.text[0] == '!' && byte == 'p') {
-    g_sets = CharacterSets{};  // DECSTR
-    return false;
+    // DECSTR: libvterm's soft reset keeps the designations, a VT-100's does not.
+    g_sets = CharacterSets{};
+    return true;
   }
   // Saving the cursor with the alternate screen (1049) or alone (1048) saves them too.
   if (g_sequence.introducer == '[' && g_sequence.bytes == 6 && (byte == 'h' || byte == 'l') &&
@@ -436,6 +543,10 @@ void restoreCharacterSets() {
   write(text, static_cast<size_t>(n));
 }
 
+inline bool sameSets(const CharacterSets& a, const CharacterSets& b) {
+  return a.shifted == b.shifted && std::memcmp(a.designation, b.designation, sizeof a.designation) == 0;
+}
+
 // A full reset (Esc c) erases the main screen and ends the alternate one, the screen-wide
 // reverse and a hidden cursor; libvterm reports none of these.
 void fullReset() {
@@ -447,20 +558,26 @@ void fullReset() {
   cursorNormal();
 }
 
-}  // namespace
-
-uint8_t unixHostReceive(uint8_t byte) {
-  // Printable ASCII in text, most of what a host sends: of the guards below only the
-  // parameter count acts on it, and it is passed on as it is.
-  if (byte >= 0x20 && byte < 0x7F && !inSequence(g_passed) && g_utf8.count == 0) {
-    guardParameters(byte);
-    char ch = static_cast<char>(byte);
-    write(&ch, 1);
-    return byte;
+// One received byte into what is gathered for libvterm; the character to pass on.
+uint8_t take(uint8_t byte) {
+  // A parameter of a control sequence (digits, separators, leaders) only counts and goes
+  // on: the other guards act on Esc, controls and final bytes.
+  if (g_passed.phase == kPassedControl && byte >= 0x30 && byte < 0x40) {
+    noteSequenceByte(byte);
+    if (endsParameterRun(byte)) write("\x18", 1);
+    writeChecked(byte);
+    return 0;
   }
   noteSequenceByte(byte);
   guardParameters(byte);
+  CharacterSets before = g_sets;
   bool restoresSets = followCharacterSets(byte);
+  if (!sameSets(before, g_sets)) {
+    // The glyphs gathered so far are drawn in the character sets they came in.
+    std::swap(before, g_sets);
+    if (g_terminal) flush();
+    std::swap(before, g_sets);
+  }
   if (const char* instead = replacedSequence(byte)) write(instead, std::strlen(instead));
   // Esc Z (DECID) asks what Esc [ c asks; libvterm leaves it unanswered.
   else if (byte == 'Z' && afterEscape(g_passed)) write(kIdentify, sizeof kIdentify - 1);
@@ -475,8 +592,78 @@ uint8_t unixHostReceive(uint8_t byte) {
     write(kNewWidth, sizeof kNewWidth - 1);
   }
   if (restoresSets) restoreCharacterSets();
-  if (byte == 'c' && afterEscape(g_passed)) fullReset();
+  if (byte == 'c' && afterEscape(g_passed)) {
+    if (g_terminal) flush();
+    fullReset();
+  }
   return passedText(g_passed, byte);
+}
+
+// Bytes in text that take would only hand on and pass on: printable ASCII, and the
+// controls other than Esc, BEL and the shifts SO and SI.
+constexpr bool plainInText(uint8_t byte) {
+  return (byte >= 0x20 && byte < 0x7F) || (byte < 0x20 && byte != 0x1B && byte != 0x07 && byte != 0x0E && byte != 0x0F);
+}
+
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain{} {
+    for (int b = 0; b < 256; ++b) plain[b] = plainInText(static_cast<uint8_t>(b));
+  }
+};
+constexpr PlainTable kPlain;
+
+// From bytes[i] on, the text that goes on as it is, most of what a host sends: plain
+// bytes and whole, valid UTF-8 characters, written in one piece and passed on. Of the
+// guards in take only the parameter count acts on them (and a UTF-8 character, as any
+// byte from 40h up, ends a run of parameters). Returns where it stopped.
+size_t takeText(const uint8_t* bytes, size_t i, size_t count, uint8_t* passed) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  size_t from = i;
+  while (i < count) {
+    uint8_t byte = bytes[i];
+    if (kPlain.plain[byte]) {
+      passed[i] = byte;
+      ++i;
+      if (byte < 0x20 || !endsParameterRun(byte)) continue;
+      write(text + from, i - from);
+      write("\x18", 1);
+      from = i;
+    } else if (size_t length = byte >= 0x80 ? wholeUtf8Character(bytes + i, count - i) : 0) {
+      g_run = ParameterRun{};
+      for (size_t end = i + length; i < end; ++i) passed[i] = bytes[i];
+      if (otherSetInUse()) {
+        write(text + from, i - from);
+        from = i;
+        flush();
+      }
+    } else {
+      break;
+    }
+  }
+  if (i > from) write(text + from, i - from);
+  return i;
+}
+
+}  // namespace
+
+void unixHostReceiveRun(const uint8_t* bytes, size_t count, uint8_t* passed) {
+  size_t i = 0;
+  while (i < count) {
+    if (!inSequence(g_passed) && g_utf8.count == 0) {
+      i = takeText(bytes, i, count, passed);
+      if (i == count) break;
+    }
+    passed[i] = take(bytes[i]);
+    ++i;
+  }
+  if (g_terminal) flush();
+}
+
+uint8_t unixHostReceive(uint8_t byte) {
+  uint8_t passed = 0;
+  unixHostReceiveRun(&byte, 1, &passed);
+  return passed;
 }
 
 void unixHostKey(uint8_t scanCode) {
@@ -491,13 +678,17 @@ void unixHostShow(char ch) {
   // next bytes would land in, and nothing lands in the middle of one of the host's.
   auto c = static_cast<uint8_t>(ch);
   if (inSequence(g_passed)) return;
-  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') writeChecked(c);
+  if (c >= 0x20 || c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == '\a') {
+    writeChecked(c);
+    flush();
+  }
 }
 
 void clearUnixHostScreen() {
   // CAN first ends any sequence the host left unfinished.
   static constexpr char kClear[] = "\x18\x1b[H\x1b[2J";
   write(kClear, sizeof kClear - 1);
+  flush();
 }
 
 void redrawUnixHostScreen() {
@@ -508,6 +699,7 @@ void resetUnixHost() {
   if (g_terminal) vterm_free(g_terminal);
   g_terminal = nullptr;
   g_state = nullptr;
+  g_pendingLength = 0;
   g_alternate = g_reversed = false;
   g_pen = Pen{};
   g_cursorMoved = false;

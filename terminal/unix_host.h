@@ -4,9 +4,13 @@
 // attributes) and to the emulation's own copy of the 80 x 25 screen.
 // Replies to the host's queries go out through the emulations' send path.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-// One received byte; the character to pass on (text outside sequences), or 0.
+// A run of received bytes, drawn on the screen when it returns: passed[i] is the
+// character to pass on for bytes[i] (text outside sequences), or 0.
+void unixHostReceiveRun(const uint8_t* bytes, size_t count, uint8_t* passed);
+// One received byte, as a run of one.
 uint8_t unixHostReceive(uint8_t byte);
 // An extended key (scan code) as the xterm key the host expects.
 void unixHostKey(uint8_t scanCode);

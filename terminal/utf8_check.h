@@ -16,3 +16,6 @@ constexpr size_t kUtf8CheckOutput = 8;
 // One received byte: the bytes to pass to the emulation now (none while a character is
 // incomplete), in out; returns their number.
 size_t checkUtf8(Utf8CheckState& state, uint8_t byte, char (&out)[kUtf8CheckOutput]);
+// The length of the whole, valid character (two to four bytes, not a C1 control) that
+// starts at bytes, of which available are at hand; 0 when none starts there.
+size_t wholeUtf8Character(const uint8_t* bytes, size_t available);

@@ -216,6 +216,10 @@ TEST_F(ConfigFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     if (child == 0) {
       for (int v = round * 100000;; ++v) writeConfig(version(v), "");
     }
+    // Every tenth round lets the child get a save through first, so that a slow or busy
+    // machine, where 4 ms may not reach the first one, still kills between whole saves.
+    auto savedThisRound = [&] { return std::atoi(dostest::readHostFile(path).c_str() + 1) >= round * 100000; };
+    for (int wait = 0; round % 10 == 0 && wait < 20000 && !savedThisRound(); ++wait) usleep(500);
     usleep(std::uniform_int_distribution<int>(0, 4000)(random));
     kill(child, SIGKILL);
     int status = 0;

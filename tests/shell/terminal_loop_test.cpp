@@ -116,6 +116,99 @@ TEST_F(TerminalLoopTest, ReceivePathOrder) {
   }
 }
 
+// Type 5 takes received bytes in runs. Whatever the cuts (every byte alone, one run, runs
+// cut inside a sequence, a UTF-8 character and the Zmodem start, and before the XOFF),
+// each byte consumer sees the same: the capture every byte as it came, the scrollback
+// and the received tail what is passed on, the Zmodem detector its start once and at its
+// last byte, and the screen the same cells and cursor.
+TEST_F(TerminalLoopTest, RunsKeepEveryByteConsumerExact) {
+  const std::string zmodemStart = std::string("rz\r**\x18") + "B";
+  const std::string stream = std::string("\x1b[2J\x1b[H\x1b[1;33mcaf\xc3\xa9\x1b[0m \x1b(0lqk\x1b(B login:\r\n") +
+                             "\x13" + zmodemStart + "00000000000000\r\nafter\x1b[3;5Hend";
+  struct Seen {
+    std::string captured, scrolledBack, tail, rows;
+    int transfers = 0;
+    std::string tailAtTransfer;
+    int column = 0, row = 0;
+  };
+  auto play = [&](const std::vector<size_t>& cuts) {
+    DirectoryEntry& e = phoneDirectory().activeEntry;
+    e.terminalType = kUnixHostType;
+    e.stripHighBits = false;
+    e.addLfAfterCr = false;
+    g_config->zmodemAutoDownload = 1;
+    resetSessionCapture();
+    EXPECT_TRUE(captureOpen("T:\\RUNS.SES"));
+    resetScrollback();
+    resetReceivedTail();
+    clearTransferCalls();
+    freshScreen();
+    Seen seen;
+    size_t from = 0;
+    std::vector<size_t> ends = cuts;
+    ends.push_back(stream.size());
+    for (size_t end : ends) {
+      receiveRun(reinterpret_cast<const uint8_t*>(stream.data()) + from, end - from);
+      from = end;
+      if (transferCalls() == 1 && seen.transfers == 0) {
+        seen.transfers = 1;
+        seen.tailAtTransfer = stream.substr(0, end);
+      }
+    }
+    const SessionCapture& capture = sessionCapture();
+    seen.captured.assign(reinterpret_cast<const char*>(capture.buffer), capture.count);
+    seen.scrolledBack = scrollbackText();
+    seen.tail = receivedTail();
+    seen.transfers = transferCalls();
+    for (int r = 1; r <= 4; ++r) seen.rows += trimmed(screenRow(r)) + "|";
+    seen.column = cursorX();
+    seen.row = cursorY();
+    return seen;
+  };
+  std::vector<size_t> everyByte;
+  for (size_t i = 1; i < stream.size(); ++i) everyByte.push_back(i);
+  const size_t zStart = stream.find(zmodemStart);
+  const Seen reference = play(everyByte);
+  EXPECT_EQ(reference.captured, stream);
+  EXPECT_EQ(reference.rows.substr(0, 16), "caf\x82 \xda\xc4\xbf login:|");
+  EXPECT_EQ(reference.transfers, 1);
+  EXPECT_EQ(reference.tailAtTransfer, stream.substr(0, zStart + zmodemStart.size()));
+  const std::vector<std::vector<size_t>> cutsCases = {
+      {},                                    // one run
+      {2, 20, 27},                           // inside "\x1b[2J", a CSI and the UTF-8 e
+      {stream.find('\x13'), zStart + 3, zStart + zmodemStart.size() - 1},  // before the XOFF, inside the start
+  };
+  for (const std::vector<size_t>& cuts : cutsCases) {
+    SCOPED_TRACE(testing::Message() << cuts.size() << " cuts");
+    const Seen seen = play(cuts);
+    EXPECT_EQ(seen.captured, reference.captured);
+    EXPECT_EQ(seen.scrolledBack, reference.scrolledBack);
+    EXPECT_EQ(seen.tail, reference.tail);
+    EXPECT_EQ(seen.rows, reference.rows);
+    EXPECT_EQ(seen.column, reference.column);
+    EXPECT_EQ(seen.row, reference.row);
+    EXPECT_EQ(seen.transfers, 1);
+  }
+}
+
+// While a script runs, its statements act between received bytes: a WAITFOR target in the
+// middle of a run is met at its last byte, and what the script sends then goes out before
+// the host's reply to a query that follows in the same run.
+TEST_F(TerminalLoopTest, ScriptSeesAType5RunByteByByte) {
+  DirectoryEntry& e = phoneDirectory().activeEntry;
+  e.terminalType = kUnixHostType;
+  dostest::writeHostFile(hostPath("LOGIN.SCP"), "IGNORECD(\"Y\")\nWAITFOR(30,\"login:\")\nXMIT(\"me\")\nWAITFOR(999,\"never\")\n");
+  startScript("LOGIN");
+  ASSERT_TRUE(scriptRunning());
+  modem.takeTransmitted();
+  const std::string run = "\x1b[1mlog\x1b[0min: ....\x1b[6n";
+  ASSERT_EQ(endsReceivedRun(receivedRunEnd(), 'x'), true);  // the loop reads one byte at a time
+  receiveRun(reinterpret_cast<const uint8_t*>(run.data()), run.size());
+  letTimePass(50);
+  EXPECT_EQ(modem.takeTransmitted(), "me\x1b[1;12R");
+  closeScript(false);
+}
+
 TEST_F(TerminalLoopTest, ReceivedTailKeepsTheNewest18) {
   EXPECT_EQ(std::string(receivedTail()), std::string(20, ' '));
   feed("0123456789abcdefghijKLM");

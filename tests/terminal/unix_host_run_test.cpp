@@ -2,11 +2,15 @@
 // report it asks for, the keys it gets in application cursor mode, Alt-T and Alt-C.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/padded_text.h"
 #include "support/altkeys_vortel.h"
 #include "support/harness_home.h"
+#include "support/transfer_data.h"
+#include "support/zmodem_peer_rig.h"
 
 namespace {
 
@@ -48,6 +52,33 @@ TEST(UnixHostRun, HostScreenRepliesKeysAndClear) {
   ASSERT_TRUE(cleared.valid());
   EXPECT_EQ(cleared.text(1), std::string(80, ' '));
   EXPECT_EQ(cleared.text(24), std::string(80, ' '));
+}
+
+// The host draws a screen and starts sz in one burst: the terminal loop reads it in runs
+// for type 5, ends the run at the Zmodem start and leaves what follows in the driver's
+// ring, so the automatic download gets the whole file.
+TEST(UnixHostRun, AutomaticDownloadAfterAScreenInOneBurst) {
+  if (!zmodemtest::lrzszInstalled()) GTEST_SKIP() << "lrzsz not installed";
+  altkeys::VortelHome home;
+  home.config().defaultPhoneEntry.baudIndex = 8;  // 115200
+  home.config().defaultPhoneEntry.terminalType = 5;
+  home.config().guessFileNames = 0;
+  setPaddedText(home.config().downloadDirectory, "D:\\");
+  testsupport::TempDir root{"vortel-t5zmodem"};
+  const std::string data = transfertest::randomBytes(30000, 21);
+  std::ofstream(root.file("auto.bin"), std::ios::binary).write(data.data(), std::streamsize(data.size()));
+  std::ofstream(home.file("far.sh")) << "printf '\\033[2J\\033[H\\033[1;32mfiles\\033[0m caf\\303\\251\\r\\n'\n"
+                                        "exec sz -q auto.bin 2>/dev/null\n";
+  std::string keys = harness::kPastStartUp;
+  keys += "{until End of File Transfer}{wait 2500}";
+  keys += harness::kExitAndKeepLine;
+  std::filesystem::create_directories(root.file("in"));
+  ASSERT_EQ(home.run(keys, {"--drive", "D=" + root.file("in"), "--com1",
+                            "exec:cd '" + root.path() + "' && exec sh '" + home.file("far.sh") + "'"},
+                     60),
+            0)
+      << home.diagnostics();
+  EXPECT_TRUE(zmodemtest::readHost(root.file("in/auto.bin")) == data);
 }
 
 }  // namespace

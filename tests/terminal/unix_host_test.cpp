@@ -17,7 +17,15 @@ namespace {
 
 const std::string kDots = dots(80);
 
-std::string feedHost(const std::string& bytes) { return feed(unixHostReceive, bytes); }
+// The bytes as one run, as the terminal loop hands them over; what is passed on.
+std::string feedHost(const std::string& bytes) {
+  std::vector<uint8_t> passed(bytes.size());
+  unixHostReceiveRun(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), passed.data());
+  std::string text;
+  for (uint8_t ch : passed)
+    if (ch != 0) text += static_cast<char>(ch);
+  return text;
+}
 
 // Rows 1..5 of the screen numbered "1".."5" at column 1.
 const std::string kClear = "\x1b[2J\x1b[H";
@@ -93,6 +101,10 @@ const HostCase kScreenCases[] = {
     {"the alternate screen 1049 keeps them too", "\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq", 2, 1, {{1, 1, "\xC4"}}},
     {"restoring with nothing saved gives ASCII", "\x1b(0\x1b" "8q", 2, 1, {{1, 1, "q"}}},
     {"a reset forgets the saved sets", "\x1b(0\x1b" "7\x1b" "c\x1b" "8q", 2, 1, {{1, 1, "q"}}},
+    // A soft reset (DECSTR) designates ASCII again, and the 5Fh blank follows it.
+    {"a soft reset ends DEC graphics", "\x1b(0q\x1b[!pq_", 4, 1, {{1, 1, "\xC4q_"}}},
+    // The text after a non-ASCII character stays in the set shifted in.
+    {"DEC graphics after a UTF-8 character", "\x1b(0\xc3\xa9q_", 4, 1, {{1, 1, "\x82\xC4\xFF"}}},
     {"UTF-8 with a CP437 glyph", "\xc3\xa9\xe2\x86\x92\xe2\x95\x94", 4, 1, {{1, 1, "\x82\x1a\xC9"}}},
     {"UTF-8 look-alikes", "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x94\x8f\xe2\x94\x81\xe2\x94\x93", 8, 1,
      {{1, 1, "\"q\" \xDA\xC4\xBF"}}},
