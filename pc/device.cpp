@@ -83,6 +83,12 @@ uint64_t g_handlerUs = 0;
 int g_handlerDepth = 0;
 int g_handlerAccessesLeft = 0;
 
+// No moment announced any more: clock reads announce their own next change again.
+void forgetWakeBy() {
+  g_wakeByUs = kNoEvent;
+  g_programDeadline = false;
+}
+
 void refreshEarliest() {
   uint64_t earliest = kNoEvent;
   for (Entry& e : devices()) {
@@ -221,8 +227,7 @@ void wakeBy(uint64_t deadlineUs) {
 
 void dropWakeBy() {
   if (!g_programDeadline) return;   // a clock read's next change stays
-  g_wakeByUs = kNoEvent;
-  g_programDeadline = false;
+  forgetWakeBy();
   g_deadlineRenewed = false;
 }
 
@@ -247,10 +252,7 @@ void idleWaitUntil(uint64_t deadlineUs) {
   interruptWindow();
   uint64_t now = monotonicMicros();
   bool held = programDeadlineHeld(now);
-  if (g_wakeByUs <= now) {   // that moment has come: clock reads announce again
-    g_wakeByUs = kNoEvent;
-    g_programDeadline = false;
-  }
+  if (g_wakeByUs <= now) forgetWakeBy();   // that moment has come
   uint64_t target = std::min({nextDeviceEventUs(), deadlineUs, g_wakeByUs});
   if (virtualClockActive()) {
     target = std::min(target, now + kMaxVirtualStepUs);
@@ -276,8 +278,7 @@ void idleWaitUntil(uint64_t deadlineUs) {
   g_timerRead = false;
   g_deadlineRenewed = false;
   if (g_wakeByUs <= monotonicMicros()) {
-    g_wakeByUs = kNoEvent;
-    g_programDeadline = false;
+    forgetWakeBy();
     g_momentCame = true;
   }
   g_passDue = true;   // what the wait ended on (a descriptor, a signal) is looked at
@@ -298,8 +299,7 @@ void noteActivity() { ++g_activity; }
 uint32_t hostInputCount() { return g_hostInput; }
 
 void resetIdleState() {
-  g_wakeByUs = kNoEvent;
-  g_programDeadline = false;
+  forgetWakeBy();
   g_deadlineRenewed = false;
   g_momentCame = false;
   g_timerRead = false;
